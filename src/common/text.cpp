@@ -43,8 +43,11 @@ std::string ReplaceAll(std::string_view text, std::string_view oldText, std::str
     // the next first occurrence cannot start earlier than where the new text
     // could begin one: resuming there gives the same result as rescanning from
     // the beginning.
-    const size_t lengthBound = (size_t{1} << 20) + 16 * text.size();
-    const size_t stepBound = (size_t{1} << 24) + 16 * text.size();
+    // Package lines are short; a line that grows sixteen-fold, or needs more
+    // steps than the quadratic worst case of a terminating same-length
+    // cascade, is caught in a runaway.
+    const size_t lengthBound = (size_t{1} << 16) + 16 * text.size();
+    const size_t stepBound = (size_t{1} << 20) + text.size() * text.size();
     std::string result(text);
     size_t from = 0;
     for (size_t steps = 0;; ++steps) {
