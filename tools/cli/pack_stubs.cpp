@@ -15,6 +15,5 @@ int NotYet() {
 int RunPackBuild(const Arguments&) { return NotYet(); }
 int RunPackList(const Arguments&) { return NotYet(); }
 int RunPackExtract(const Arguments&) { return NotYet(); }
-int RunPackDiff(const Arguments&) { return NotYet(); }
 
 }  // namespace glossarion::cli
