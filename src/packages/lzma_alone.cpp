@@ -1,0 +1,141 @@
+// The LZMA stand-alone format (.LRS files) on top of liblzma's raw LZMA1
+// coder, so that the header is ours to check: the property bytes, the size
+// field with its "missing bytes are 0" rule, and the ceilings below, before
+// any memory is sized from it.
+#include <lzma.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "common/errors.h"
+#include "packages/KestrelInstaller.h"
+#include "platform/file_stream.h"
+
+namespace glossarion {
+
+namespace {
+
+constexpr size_t kPropertiesSize = 5;
+constexpr size_t kHeaderSize = 13;
+constexpr uint64_t kUnknownSize = UINT64_MAX;
+
+// LZMA's adaptive probabilities saturate at 2017/2048, so no symbol costs
+// less than about 0.022 bits, and the cheapest way to produce bytes (a
+// repeated 273-byte match, 14 binary decisions) yields at most about 7,100
+// output bytes per input byte. Twice that bounds what a stream can produce.
+constexpr uint64_t kMaxExpansion = 16384;
+constexpr uint64_t kFirstChunk = 1 << 20;
+
+[[noreturn]] void TooShort() { throw FormatError("input .lzma file is too short"); }
+[[noreturn]] void BadProperties() { throw FormatError("Incorrect stream properties"); }
+[[noreturn]] void BadData() { throw FormatError("Error in data stream"); }
+
+struct FreeOptions {
+    void operator()(void* options) const { std::free(options); }
+};
+
+struct StreamEnd {
+    void operator()(lzma_stream* stream) const { lzma_end(stream); }
+};
+
+uint64_t DeclaredSize(std::span<const uint8_t> file) {
+    uint64_t size = 0;
+    for (size_t i = 0; i < 8 && kPropertiesSize + i < file.size(); ++i) {
+        size |= uint64_t{file[kPropertiesSize + i]} << (8 * i);
+    }
+    return size;
+}
+
+}  // namespace
+
+std::vector<uint8_t> DecodeLzmaAlone(std::span<const uint8_t> file, uint64_t maxSize) {
+    if (file.size() < kPropertiesSize) TooShort();
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (lzma_properties_decode(&filters[0], nullptr, file.data(), kPropertiesSize) != LZMA_OK) {
+        BadProperties();
+    }
+    std::unique_ptr<lzma_options_lzma, FreeOptions> options(
+        static_cast<lzma_options_lzma*>(filters[0].options));
+
+    const uint64_t declared = DeclaredSize(file);
+    const bool known = declared != kUnknownSize;
+    if (known && declared > maxSize) BadData();
+    if (declared == 0) return {};
+
+    std::span<const uint8_t> body = file.subspan(std::min(file.size(), kHeaderSize));
+    const uint64_t plausible =
+        body.size() < kUnknownSize / kMaxExpansion ? (body.size() + 1) * kMaxExpansion : kUnknownSize;
+    // One byte past maxSize lets an unknown-size stream show that it passes it.
+    const uint64_t ceiling = known ? declared : std::min(maxSize, kUnknownSize - 1) + 1;
+    // No match reaches further back than the output so far, so a dictionary
+    // larger than anything the stream can produce is never needed.
+    options->dict_size = static_cast<uint32_t>(std::max<uint64_t>(
+        LZMA_DICT_SIZE_MIN, std::min({uint64_t{options->dict_size}, ceiling, plausible})));
+    options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+    lzma_set_ext_size(*options, declared);
+
+    lzma_stream stream = LZMA_STREAM_INIT;
+    lzma_ret started = lzma_raw_decoder(&stream, filters);
+    if (started == LZMA_MEM_ERROR) throw std::bad_alloc();
+    if (started != LZMA_OK) BadProperties();
+    std::unique_ptr<lzma_stream, StreamEnd> ending(&stream);
+
+    // A declared size is trusted only as far as the input could produce it;
+    // an unknown size starts from a guess and grows.
+    uint64_t first = known ? declared : std::max<uint64_t>(kFirstChunk, 4 * uint64_t{body.size()});
+    std::vector<uint8_t> out(static_cast<size_t>(std::min({first, ceiling, plausible})));
+    stream.next_in = body.data();
+    stream.avail_in = body.size();
+    for (;;) {
+        if (stream.total_out > maxSize) BadData();
+        if (stream.total_out == out.size() && out.size() < ceiling) {
+            out.resize(static_cast<size_t>(std::min<uint64_t>(ceiling, 2 * out.size())));
+        }
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = out.size() - static_cast<size_t>(stream.total_out);
+        lzma_ret result = lzma_code(&stream, LZMA_FINISH);
+        if (result == LZMA_STREAM_END) break;
+        if (result == LZMA_MEM_ERROR) throw std::bad_alloc();
+        if (result != LZMA_OK) BadData();
+    }
+    if (stream.total_out > maxSize) BadData();
+    out.resize(static_cast<size_t>(stream.total_out));
+    out.shrink_to_fit();
+    return out;
+}
+
+std::vector<uint8_t> DecodePackageFile(const std::filesystem::path& path) {
+    auto file = FileStream::OpenRead(path);
+    std::vector<uint8_t> bytes = file->ReadBytes(file->Size());
+    file->Close();
+    return DecodeLzmaAlone(bytes);
+}
+
+std::vector<uint8_t> EncodeLzmaAlone(std::span<const uint8_t> body) {
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, 6) != 0) throw std::logic_error("LZMA preset 6 is missing");
+    lzma_stream stream = LZMA_STREAM_INIT;
+    lzma_ret started = lzma_alone_encoder(&stream, &options);
+    if (started == LZMA_MEM_ERROR) throw std::bad_alloc();
+    if (started != LZMA_OK) throw std::logic_error("the LZMA encoder refused preset 6");
+    std::unique_ptr<lzma_stream, StreamEnd> ending(&stream);
+
+    std::vector<uint8_t> out(kHeaderSize + body.size() / 2 + 4096);
+    stream.next_in = body.data();
+    stream.avail_in = body.size();
+    for (;;) {
+        if (stream.total_out == out.size()) out.resize(2 * out.size());
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = out.size() - static_cast<size_t>(stream.total_out);
+        lzma_ret result = lzma_code(&stream, LZMA_FINISH);
+        if (result == LZMA_STREAM_END) break;
+        if (result == LZMA_MEM_ERROR) throw std::bad_alloc();
+        if (result != LZMA_OK) throw std::runtime_error("LZMA encoding failed");
+    }
+    out.resize(static_cast<size_t>(stream.total_out));
+    return out;
+}
+
+}  // namespace glossarion
