@@ -12,12 +12,6 @@ namespace glossarion {
 
 namespace {
 
-// Headers up to this value are sizes to check; above it they mark a whole
-// replacement.
-constexpr uint32_t kLargestCheckedSize = 0x80000000;
-constexpr uint16_t kSkipBit = 0x8000;
-constexpr uint16_t kCountMask = 0x7FFF;
-
 std::string Hex8(uint64_t value) {
     char text[24];
     std::snprintf(text, sizeof text, "%08" PRIX64, value);
@@ -40,8 +34,8 @@ void RunCommands(ByteCursor& body, std::vector<uint8_t>& output, uint64_t limit)
         }
         size_t commandOffset = body.Position();
         uint16_t word = body.LE16();
-        uint16_t count = word & kCountMask;
-        if (word & kSkipBit) {
+        uint16_t count = word & kKesCountMask;
+        if (word & kKesSkipBit) {
             position += count;
             continue;
         }
@@ -98,7 +92,7 @@ std::unique_ptr<Stream> ApplyPatchFile(const TInstaller& package, std::unique_pt
     if (entry.size() < 4) body.Fail("too short for its 4-byte header");
     uint32_t header = body.LE32();
 
-    if (header > kLargestCheckedSize) {
+    if (header > kKesLargestCheckedSize) {
         std::span<const uint8_t> content = body.Bytes(body.Remaining());
         source.reset();
         return std::make_unique<MemoryStream>(std::vector<uint8_t>(content.begin(), content.end()));

@@ -17,6 +17,7 @@
 //                     bit 15 set:   advance the output position by n
 //
 // Log lines are Windows-1251 byte text, as the message box shows them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@
 #include "packages/KestrelInstaller.h"
 
 namespace glossarion {
+
+inline constexpr uint32_t kKesLargestCheckedSize = 0x80000000;
+inline constexpr uint16_t kKesSkipBit = 0x8000;
+inline constexpr uint16_t kKesCountMask = 0x7FFF;
 
 // The new content of the game file name (package-relative, backslashes) as a
 // MemoryStream positioned at 0. Takes the source, the untranslated content,

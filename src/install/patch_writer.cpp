@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "common/endian.h"
+#include "install/patch_files.h"
 
 namespace glossarion {
 
 namespace {
 
-constexpr uint64_t kLargestCheckedSize = 0x80000000;
 constexpr uint32_t kWholeContent = 0xFFFFFFFF;
-constexpr size_t kLongestRun = 0x7FFF;
-constexpr uint16_t kSkipBit = 0x8000;
+constexpr size_t kLongestRun = kKesCountMask;
 constexpr size_t kWordSize = 2;
 
 size_t Words(size_t length) { return (length + kLongestRun - 1) / kLongestRun; }
@@ -25,7 +24,7 @@ public:
     void Skip(size_t length) {
         while (length > 0) {
             size_t n = std::min(length, kLongestRun);
-            Word(kSkipBit | static_cast<uint16_t>(n));
+            Word(kKesSkipBit | static_cast<uint16_t>(n));
             length -= n;
         }
     }
@@ -57,7 +56,9 @@ public:
     Changes(std::span<const uint8_t> original, std::span<const uint8_t> translated)
         : original_(original), translated_(translated) {}
 
-    bool Differs(size_t at) const { return at >= original_.size() || original_[at] != translated_[at]; }
+    bool Differs(size_t at) const {
+        return at >= original_.size() || original_[at] != translated_[at];
+    }
 
     // First changed byte at or after from, or the translated size.
     size_t NextChange(size_t from) const {
@@ -86,7 +87,7 @@ std::vector<uint8_t> WholeContent(std::span<const uint8_t> translated) {
 
 std::vector<uint8_t> MakePatch(std::span<const uint8_t> original,
                                std::span<const uint8_t> translated) {
-    if (translated.size() < original.size() || original.size() > kLargestCheckedSize) {
+    if (translated.size() < original.size() || original.size() > kKesLargestCheckedSize) {
         return WholeContent(translated);
     }
     PatchBuilder patch(static_cast<uint32_t>(original.size()));

@@ -19,7 +19,8 @@ const std::string kNotOriginal = Utf8ToCp1251(
 
 std::vector<uint8_t> Apply(const TInstaller& package, std::vector<uint8_t> original,
                            std::vector<std::string>& log, int store = kStoreSteam) {
-    auto result = ApplyPatchFile(package, Source(std::move(original)), "data\\game.exe", log, store);
+    auto result =
+        ApplyPatchFile(package, Source(std::move(original)), "data\\game.exe", log, store);
     return Contents(*result);
 }
 
@@ -38,7 +39,7 @@ TEST(ApplyPatchFileTest, RunsCopyAndSkipCommandsFromTheStartOfTheFile) {
         0x03, 0x80,                   // skip 3
         0x01, 0x00, 'z',              // copy 1
         0x02, 0x80,                   // skip 2, to the end
-        0x03, 0x00, '1',  '2', '3',   // copy 3, growing the file
+        0x03, 0x00, '1',  '2',  '3',  // copy 3, growing the file
     };
     auto package = MakePackage({{"data\\game.exe.kes", kes}});
     auto source = Source(Bytes("ABCDEFGH"));
@@ -79,15 +80,15 @@ TEST(ApplyPatchFileTest, HeaderAboveTheLargestSizeCarriesTheWholeContent) {
 }
 
 TEST(ApplyPatchFileTest, CommandsOfZeroLengthMoveNothing) {
-    auto package = MakePackage(
-        {{"data\\game.exe.kes", Kes(3, {0x00, 0x00, 0x00, 0x80, 0x01, 0x00, 'Q'})}});
+    auto package =
+        MakePackage({{"data\\game.exe.kes", Kes(3, {0x00, 0x00, 0x00, 0x80, 0x01, 0x00, 'Q'})}});
     std::vector<std::string> log;
     EXPECT_EQ(Apply(package, Bytes("abc"), log), Bytes("Qbc"));
 }
 
 TEST(ApplyPatchFileTest, CopyAfterSkippingPastTheEndFillsTheGapWithZeros) {
-    auto package = MakePackage(
-        {{"data\\game.exe.kes", Kes(2, {0x02, 0x80, 0x03, 0x80, 0x01, 0x00, 'Z'})}});
+    auto package =
+        MakePackage({{"data\\game.exe.kes", Kes(2, {0x02, 0x80, 0x03, 0x80, 0x01, 0x00, 'Z'})}});
     std::vector<std::string> log;
     EXPECT_EQ(Apply(package, Bytes("AB"), log), Bytes(std::string("AB\0\0\0Z", 6)));
     auto trailingSkip = MakePackage({{"data\\game.exe.kes", Kes(2, {0x05, 0x80})}});
@@ -109,6 +110,8 @@ struct StoreCase {
     std::string expected;
 };
 
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.label; }
+
 class ApplyPatchFileStoreTest : public ::testing::TestWithParam<StoreCase> {};
 
 TEST_P(ApplyPatchFileStoreTest, PicksTheEntryOfTheEdition) {
@@ -121,17 +124,23 @@ TEST_P(ApplyPatchFileStoreTest, PicksTheEntryOfTheEdition) {
 INSTANTIATE_TEST_SUITE_P(
     Editions, ApplyPatchFileStoreTest,
     ::testing::Values(
-        StoreCase{"GogReplacementFirst",
-                  {{"data\\game.exe.ker", Bytes("steam")}, {"_gog\\data\\game.exe.ker", Bytes("gog")}},
-                  kStoreGog, "gog"},
-        StoreCase{"GogFallsBackToPlain", {{"data\\game.exe.ker", Bytes("steam")}}, kStoreGog, "steam"},
-        StoreCase{"SteamIgnoresGog",
-                  {{"_gog\\data\\game.exe.ker", Bytes("gog")}, {"data\\game.exe.ker", Bytes("steam")}},
-                  kStoreSteam, "steam"},
+        StoreCase{
+            "GogReplacementFirst",
+            {{"data\\game.exe.ker", Bytes("steam")}, {"_gog\\data\\game.exe.ker", Bytes("gog")}},
+            kStoreGog,
+            "gog"},
+        StoreCase{
+            "GogFallsBackToPlain", {{"data\\game.exe.ker", Bytes("steam")}}, kStoreGog, "steam"},
+        StoreCase{
+            "SteamIgnoresGog",
+            {{"_gog\\data\\game.exe.ker", Bytes("gog")}, {"data\\game.exe.ker", Bytes("steam")}},
+            kStoreSteam,
+            "steam"},
         StoreCase{"GogPatchFirst",
                   {{"data\\game.exe.kes", Kes(3, {0x01, 0x00, 's'})},
                    {"_gog\\data\\game.exe.kes", Kes(3, {0x01, 0x00, 'g'})}},
-                  kStoreGog, "gbc"}),
+                  kStoreGog,
+                  "gbc"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ApplyPatchFileTest, WithoutAnyEntryTheFileIsKeptAndOneLineSaysSo) {
@@ -149,6 +158,8 @@ struct DamageCase {
     std::vector<uint8_t> kes;
     const char* problem;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.label; }
 
 class ApplyPatchFileDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
@@ -177,17 +188,17 @@ std::vector<uint8_t> RunawayGap() {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, ApplyPatchFileDamageTest,
-    ::testing::Values(
-        DamageCase{"CopyPastTheEnd", Kes(3, {0x01, 0x00, 'x', 0x05, 0x00, 'y', 'z'}),
-                   "copy of 5 bytes at offset 7 runs past the end"},
-        DamageCase{"TrailingOddByte", Kes(3, {0x01, 0x00, 'x', 0x01}), "lone byte at offset 7"},
-        DamageCase{"ShortHeader", {0x03, 0x00}, "too short for its 4-byte header"},
-        DamageCase{"RunawayGap", RunawayGap(), "more than the untranslated size"}),
+    ::testing::Values(DamageCase{"CopyPastTheEnd", Kes(3, {0x01, 0x00, 'x', 0x05, 0x00, 'y', 'z'}),
+                                 "copy of 5 bytes at offset 7 runs past the end"},
+                      DamageCase{"TrailingOddByte", Kes(3, {0x01, 0x00, 'x', 0x01}),
+                                 "lone byte at offset 7"},
+                      DamageCase{"ShortHeader", {0x03, 0x00}, "too short for its 4-byte header"},
+                      DamageCase{"RunawayGap", RunawayGap(), "more than the untranslated size"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ReplaceFromPackageTest, EmptiesTheTargetAndWritesTheReplacement) {
-    auto package = MakePackage({{"data\\game.exe.ker", Bytes("new")},
-                                {"_gog\\data\\game.exe.ker", Bytes("gog")}});
+    auto package = MakePackage(
+        {{"data\\game.exe.ker", Bytes("new")}, {"_gog\\data\\game.exe.ker", Bytes("gog")}});
     MemoryStream target(Bytes("old and longer content"));
     target.Seek(4, SeekOrigin::Begin);
     std::vector<std::string> log;
@@ -206,7 +217,8 @@ TEST(ReplaceFromPackageTest, WithoutReplacementTheTargetIsLeftAsItWas) {
     target.Seek(4, SeekOrigin::Begin);
     std::vector<std::string> log;
     ReplaceFromPackage(package, target, "data\\game.exe", kStoreSteam, log);
-    EXPECT_EQ(std::vector<uint8_t>(target.Bytes().begin(), target.Bytes().end()), Bytes("untouched"));
+    EXPECT_EQ(std::vector<uint8_t>(target.Bytes().begin(), target.Bytes().end()),
+              Bytes("untouched"));
     EXPECT_EQ(target.Position(), 4u);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(Cp1251ToUtf8(log[0]),
@@ -219,6 +231,8 @@ struct MagicCase {
     int start;
     int expected;
 };
+
+void PrintTo(const MagicCase& c, std::ostream* out) { *out << c.label; }
 
 class DetectTableMagicTest : public ::testing::TestWithParam<MagicCase> {};
 
@@ -241,8 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MagicCase{"NonZeroFirstByteOfWord", "armp\1\0\0\0"s, 0, 0},
                       MagicCase{"OtherMagic", "armq\0\0\0\0"s, 0, 0},
                       MagicCase{"SevenBytes", "armp\0\0\0"s, 0, 0},
-                      MagicCase{"ShortOfTheMagic", "ar"s, 0, 0},
-                      MagicCase{"Empty", ""s, 0, 0},
+                      MagicCase{"ShortOfTheMagic", "ar"s, 0, 0}, MagicCase{"Empty", ""s, 0, 0},
                       MagicCase{"AtTheEnd", "armp\0\0\0\0"s, 8, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 

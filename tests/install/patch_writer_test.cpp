@@ -26,8 +26,9 @@ TEST(MakePatchTest, SkipsUnchangedRunsAndCopiesChangedOnes) {
 
 TEST(MakePatchTest, FoldsAShortUnchangedRunIntoTheCopy) {
     // Skipping "C" would cost a skip word and a second copy word.
-    EXPECT_EQ(MakePatch(Bytes("ABCDEFGH"), Bytes("AxCxEFGH")),
-              (std::vector<uint8_t>{0x08, 0x00, 0x00, 0x00, 0x01, 0x80, 0x03, 0x00, 'x', 'C', 'x'}));
+    EXPECT_EQ(
+        MakePatch(Bytes("ABCDEFGH"), Bytes("AxCxEFGH")),
+        (std::vector<uint8_t>{0x08, 0x00, 0x00, 0x00, 0x01, 0x80, 0x03, 0x00, 'x', 'C', 'x'}));
     // Eight unchanged bytes are cheaper skipped.
     std::vector<uint8_t> apart = MakePatch(Bytes("ABCDEFGHIJ"), Bytes("xBCDEFGHIx"));
     EXPECT_EQ(apart, (std::vector<uint8_t>{0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 'x', 0x08, 0x80,
@@ -61,6 +62,8 @@ struct RoundTripCase {
     std::vector<uint8_t> original;
     std::vector<uint8_t> translated;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.label; }
 
 std::vector<uint8_t> Changed(std::vector<uint8_t> bytes, size_t from, size_t count) {
     for (size_t i = from; i < from + count; ++i) bytes[i] ^= 0x5A;

@@ -33,7 +33,8 @@ protected:
     fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -45,7 +46,8 @@ protected:
     // Runs the tool with its standard error captured; returns the exit code.
     int Run(const std::string& arguments) {
         std::string command = std::string(GLOSSARION_CLI) + " pack diff " + arguments + " 2>" +
-                              (dir_ / "stderr.txt").string() + " >" + (dir_ / "stdout.txt").string();
+                              (dir_ / "stderr.txt").string() + " >" +
+                              (dir_ / "stdout.txt").string();
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
