@@ -25,7 +25,13 @@ bool Exists(const std::filesystem::path& path) {
 }
 
 TInstaller EmptyPackage() {
-    return ParsePackageBody(std::vector<uint8_t>(8), "empty package");
+    TInstaller package;
+    package.data = std::make_shared<MemoryStream>();
+    package.names = std::make_shared<std::vector<std::string>>();
+    package.substitutions = std::make_shared<std::vector<std::string>>();
+    package.entries = std::make_shared<std::vector<PackageEntry>>();
+    IndexPackage(package);
+    return package;
 }
 
 void ReadSubstitutions(TInstaller& package) {
