@@ -36,6 +36,11 @@ struct FreeOptions {
     void operator()(void* options) const { std::free(options); }
 };
 
+struct OutputChunk {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t used;
+};
+
 struct StreamEnd {
     void operator()(lzma_stream* stream) const { lzma_end(stream); }
 };
@@ -82,27 +87,45 @@ std::vector<uint8_t> DecodeLzmaAlone(std::span<const uint8_t> file, uint64_t max
     if (started != LZMA_OK) BadProperties();
     std::unique_ptr<lzma_stream, StreamEnd> ending(&stream);
 
-    // A declared size is trusted only as far as the input could produce it;
-    // an unknown size starts from a guess and grows.
-    uint64_t first = known ? declared : std::max<uint64_t>(kFirstChunk, 4 * uint64_t{body.size()});
-    std::vector<uint8_t> out(static_cast<size_t>(std::min({first, ceiling, plausible})));
+    // A declared size is trusted only as far as the input could produce it.
+    // Output beyond the first buffer goes into chunks that are never
+    // zero-filled, each as large as everything before it, joined once at the
+    // end: an unknown size costs little more than a known one.
+    const uint64_t guess = std::max<uint64_t>(kFirstChunk, 4 * uint64_t{body.size()});
+    std::vector<uint8_t> out(static_cast<size_t>(std::min({ceiling, plausible, known ? declared : guess})));
+    std::vector<OutputChunk> more;
+    uint64_t total = 0;
     stream.next_in = body.data();
     stream.avail_in = body.size();
+    stream.next_out = out.data();
+    stream.avail_out = out.size();
     for (;;) {
-        if (stream.total_out > maxSize) BadData();
-        if (stream.total_out == out.size() && out.size() < ceiling) {
-            out.resize(static_cast<size_t>(std::min<uint64_t>(ceiling, 2 * out.size())));
+        if (total > maxSize) BadData();
+        if (stream.avail_out == 0 && total < ceiling) {
+            size_t size = static_cast<size_t>(std::min(ceiling - total, total));
+            more.push_back({std::unique_ptr<uint8_t[]>(new uint8_t[size]), 0});
+            stream.next_out = more.back().bytes.get();
+            stream.avail_out = size;
         }
-        stream.next_out = out.data() + stream.total_out;
-        stream.avail_out = out.size() - static_cast<size_t>(stream.total_out);
+        const size_t room = stream.avail_out;
         lzma_ret result = lzma_code(&stream, LZMA_FINISH);
+        const size_t produced = room - stream.avail_out;
+        total += produced;
+        if (!more.empty()) more.back().used += produced;
         if (result == LZMA_STREAM_END) break;
         if (result == LZMA_MEM_ERROR) throw std::bad_alloc();
         if (result != LZMA_OK) BadData();
     }
-    if (stream.total_out > maxSize) BadData();
-    out.resize(static_cast<size_t>(stream.total_out));
-    out.shrink_to_fit();
+    if (total > maxSize) BadData();
+    if (more.empty()) {
+        out.resize(static_cast<size_t>(total));
+        out.shrink_to_fit();
+    } else {
+        out.reserve(static_cast<size_t>(total));
+        for (const OutputChunk& chunk : more) {
+            out.insert(out.end(), chunk.bytes.get(), chunk.bytes.get() + chunk.used);
+        }
+    }
     return out;
 }
 

@@ -84,6 +84,17 @@ TEST(LzmaAloneTest, EncoderOutputDecodesBack) {
     EXPECT_TRUE(DecodeLzmaAlone(EncodeLzmaAlone({})).empty());
 }
 
+TEST(LzmaAloneTest, AnUnknownSizeGrowsFarPastItsFirstGuess) {
+    std::vector<uint8_t> body = SampleBody(1 << 16);
+    for (int copies = 0; copies < 7; ++copies) body.insert(body.end(), body.begin(), body.end());
+    std::vector<uint8_t> file = EncodeLzmaAlone(body);
+    // Several times the first buffer: 1 MiB, or four times the input.
+    ASSERT_GT(body.size(), 4 * std::max<size_t>(1 << 20, 4 * file.size()));
+    EXPECT_EQ(DecodeLzmaAlone(file), body);
+    EXPECT_EQ(DecodeLzmaAlone(file, body.size()).size(), body.size());
+    EXPECT_EQ(DecodeError(file, body.size() - 1), "Error in data stream");
+}
+
 TEST(LzmaAloneTest, FewerThanFivePropertyBytesAreTooShort) {
     for (size_t length = 0; length < 5; ++length) {
         EXPECT_EQ(DecodeError(std::span(kHello).first(length)), "input .lzma file is too short")
