@@ -1,0 +1,121 @@
+// Processing of the listed game files, by the engine kind the package
+// declares and then by file kind. A listed file whose kind has no handler
+// yet is left untouched.
+#include <memory>
+
+#include "formats/yakuza/CompressionYakuza.h"
+#include "install/job_context.h"
+#include "install/patch_files.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
+
+namespace glossarion {
+
+namespace {
+
+// Writes the translated content of one game file into the temporary file.
+// The handler owns the input from then on.
+using FileHandler = void (*)(JobContext&, std::unique_ptr<Stream> input, const std::string& line,
+                             Stream& temporary);
+
+struct FileKindRow {
+    int kind;
+    FileHandler handle;
+};
+
+void PatchFile(JobContext& context, std::unique_ptr<Stream> input, const std::string& line,
+               Stream& temporary) {
+    std::vector<std::string> log;
+    std::unique_ptr<Stream> result =
+        ApplyPatchFile(context.package, std::move(input), line, log, context.job.Store);
+    context.ForwardLog(log);
+    result->Seek(0, SeekOrigin::Begin);
+    temporary.CopyRestFrom(*result);
+}
+
+void ReplaceFile(JobContext& context, std::unique_ptr<Stream> input, const std::string& line,
+                 Stream& temporary) {
+    input.reset();
+    std::vector<std::string> log;
+    ReplaceFromPackage(context.package, temporary, line, context.job.Store, log);
+    context.ForwardLog(log);
+}
+
+constexpr FileKindRow kYakuzaFileKinds[] = {
+    {kYakuzaPatched, PatchFile},
+    {kYakuzaReplaced, ReplaceFile},
+};
+
+FileHandler FindHandler(int kind) {
+    for (const FileKindRow& row : kYakuzaFileKinds) {
+        if (row.kind == kind) return row.handle;
+    }
+    return nullptr;
+}
+
+void ProcessYakuzaFile(JobContext& context, const std::string& line) {
+    const std::filesystem::path path = context.GamePath(line);
+    if (!FileExists(path)) {
+        context.ok = false;
+        context.Report(kMsgGameFileMissing);
+        return;
+    }
+    if (ClearReadOnly(path) != 0) context.Report(kMsgReadOnlyNotCleared);
+    std::unique_ptr<Stream> input = FileStream::OpenRead(path);
+    int kind = DetectTableMagic(*input);
+    if (kind == 0) kind = ClassifyYakuzaFile(line);
+    FileHandler handle = FindHandler(kind);
+    if (handle == nullptr) return;
+
+    std::filesystem::path temporary = path;
+    temporary += context.Text(kMsgTemporarySuffix);
+    context.currentTemporary = temporary;
+    {
+        auto output = FileStream::Create(temporary);
+        handle(context, std::move(input), line, *output);
+        output->Close();
+    }
+    std::filesystem::path backup = path;
+    backup += context.Text(kMsgBackupSuffix);
+    SystemCode code = RenameFile(path, backup);
+    if (code == 0) code = RenameFile(temporary, path);
+    context.currentTemporary.clear();
+    if (code != 0) {
+        context.ok = false;
+        context.ReportFileError(code, true);
+    }
+}
+
+struct EngineRow {
+    int32_t engineKind;
+    void (*process)(JobContext&, const std::string& line);
+};
+
+// Engine kinds 2 (Bullet Witch) and 3 (Devil May Cry HD Collection) join
+// this table with their converters.
+constexpr EngineRow kEngines[] = {
+    {1, ProcessYakuzaFile},
+};
+
+}  // namespace
+
+void ProcessFileList(JobContext& context) {
+    const EngineRow* engine = nullptr;
+    for (const EngineRow& row : kEngines) {
+        if (row.engineKind == context.job.EngineKind) engine = &row;
+    }
+    if (engine == nullptr) return;
+    context.Report(kMsgProcessingStarts);
+    ProgressBar& bar = *context.job.ArchivesBar;
+    bar.SetMax(static_cast<int64_t>(context.fileList.size()));
+    bar.SetPosition(0);
+    for (size_t i = 0; i < context.fileList.size(); ++i) {
+        context.currentFile = context.fileList[i];
+        engine->process(context, context.fileList[i]);
+        bar.SetPosition(static_cast<int64_t>(i + 1));
+    }
+    context.currentFile.clear();
+    context.Report(kMsgFinished);
+}
+
+}  // namespace glossarion
