@@ -12,5 +12,7 @@ int RunPackBuild(const Arguments& args);
 int RunPackList(const Arguments& args);
 int RunPackExtract(const Arguments& args);
 int RunPackDiff(const Arguments& args);
+int RunParList(const Arguments& args);
+int RunParExtract(const Arguments& args);
 
 }  // namespace glossarion::cli

@@ -22,6 +22,8 @@ constexpr Command kCommands[] = {
     {"pack", "list", glossarion::cli::RunPackList, "pack list FILE"},
     {"pack", "extract", glossarion::cli::RunPackExtract, "pack extract FILE DIR"},
     {"pack", "diff", glossarion::cli::RunPackDiff, "pack diff ORIGINAL TRANSLATED -o FILE"},
+    {"par", "list", glossarion::cli::RunParList, "par list FILE"},
+    {"par", "extract", glossarion::cli::RunParExtract, "par extract FILE DIR"},
 };
 
 int Usage() {
