@@ -41,7 +41,25 @@ void ReplaceFile(JobContext& context, std::unique_ptr<Stream> input, const std::
     context.ForwardLog(log);
 }
 
+// The archive walk writes the rewritten archive straight into the temporary
+// file; its lines reach the message box even when it fails part way.
+void RewriteParArchive(JobContext& context, std::unique_ptr<Stream> input, const std::string& line,
+                       Stream& temporary) {
+    const TKesThread& job = context.job;
+    std::vector<std::string> log;
+    try {
+        ProcessParArchive(context.package, std::move(input), temporary, job.GameFolder, line,
+                          *job.CurrentBar, *job.NestedBar, log, job.TextOption, job.TextGeneration,
+                          job.Store == 1, job.ReportFound);
+    } catch (...) {
+        context.ForwardLog(log);
+        throw;
+    }
+    context.ForwardLog(log);
+}
+
 constexpr FileKindRow kYakuzaFileKinds[] = {
+    {kYakuzaParArchive, RewriteParArchive},
     {kYakuzaPatched, PatchFile},
     {kYakuzaReplaced, ReplaceFile},
 };
