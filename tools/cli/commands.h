@@ -14,5 +14,6 @@ int RunPackExtract(const Arguments& args);
 int RunPackDiff(const Arguments& args);
 int RunParList(const Arguments& args);
 int RunParExtract(const Arguments& args);
+int RunCheck(const Arguments& args);
 
 }  // namespace glossarion::cli
