@@ -110,7 +110,8 @@ struct PackageFile {
 // Throws FormatError when a name is longer than 65535 bytes or the body
 // would not fit 32-bit offsets.
 std::vector<uint8_t> BuildPackageBody(uint32_t header, const std::vector<PackageFile>& files);
-// Writes the stand-alone format with an unknown size and an end marker.
+// Writes the stand-alone format with the size in the header and no end
+// marker, at preset 6.
 std::vector<uint8_t> EncodeLzmaAlone(std::span<const uint8_t> body);
 
 }  // namespace glossarion

@@ -38,23 +38,20 @@ std::string DecodeError(std::span<const uint8_t> file, uint64_t maxSize = kMaxPa
     return "decoded";
 }
 
-// A stream as the LZMA SDK writes it: the size in the header, no end marker.
-std::vector<uint8_t> EncodeWithKnownSize(std::span<const uint8_t> body) {
+// A stream as xz --format=lzma writes it: unknown size, end marker.
+std::vector<uint8_t> EncodeWithUnknownSize(std::span<const uint8_t> body) {
     lzma_options_lzma options;
     EXPECT_EQ(lzma_lzma_preset(&options, 1), 0);
-    options.ext_flags = 0;
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    std::vector<uint8_t> file(13 + body.size() + 1024);
-    uint32_t propertiesSize = 0;
-    EXPECT_EQ(lzma_properties_size(&propertiesSize, &filters[0]), LZMA_OK);
-    EXPECT_EQ(propertiesSize, 5u);
-    EXPECT_EQ(lzma_properties_encode(&filters[0], file.data()), LZMA_OK);
-    StoreLE64(file.data() + 5, body.size());
-    size_t written = 13;
-    EXPECT_EQ(lzma_raw_buffer_encode(filters, nullptr, body.data(), body.size(), file.data(),
-                                     &written, file.size()),
-              LZMA_OK);
-    file.resize(written);
+    std::vector<uint8_t> file(lzma_stream_buffer_bound(body.size()));
+    lzma_stream stream = LZMA_STREAM_INIT;
+    EXPECT_EQ(lzma_alone_encoder(&stream, &options), LZMA_OK);
+    stream.next_in = body.data();
+    stream.avail_in = body.size();
+    stream.next_out = file.data();
+    stream.avail_out = file.size();
+    EXPECT_EQ(lzma_code(&stream, LZMA_FINISH), LZMA_STREAM_END);
+    file.resize(stream.total_out);
+    lzma_end(&stream);
     return file;
 }
 
@@ -70,16 +67,10 @@ TEST(LzmaAloneTest, DecodesTheFixtureSpelledOut) {
 
 TEST(LzmaAloneTest, DecodesADeclaredSizeWithOrWithoutTheEndMarker) {
     EXPECT_EQ(DecodeLzmaAlone(WithDeclaredSize(kHello, kHelloText.size())), Bytes(kHelloText));
-    std::vector<uint8_t> body = SampleBody(200000);
-    std::vector<uint8_t> file = EncodeWithKnownSize(body);
-    EXPECT_EQ(LoadLE64(file.data() + 5), body.size());
-    EXPECT_EQ(DecodeLzmaAlone(file), body);
-}
-
-TEST(LzmaAloneTest, EncoderOutputDecodesBack) {
+    // The encoder writes the size and no marker, as the LZMA SDK does.
     std::vector<uint8_t> body = SampleBody(300000);
     std::vector<uint8_t> file = EncodeLzmaAlone(body);
-    EXPECT_EQ(LoadLE64(file.data() + 5), UINT64_MAX);
+    EXPECT_EQ(LoadLE64(file.data() + 5), body.size());
     EXPECT_EQ(DecodeLzmaAlone(file), body);
     EXPECT_TRUE(DecodeLzmaAlone(EncodeLzmaAlone({})).empty());
 }
@@ -87,7 +78,7 @@ TEST(LzmaAloneTest, EncoderOutputDecodesBack) {
 TEST(LzmaAloneTest, AnUnknownSizeGrowsFarPastItsFirstGuess) {
     std::vector<uint8_t> body = SampleBody(1 << 16);
     for (int copies = 0; copies < 7; ++copies) body.insert(body.end(), body.begin(), body.end());
-    std::vector<uint8_t> file = EncodeLzmaAlone(body);
+    std::vector<uint8_t> file = EncodeWithUnknownSize(body);
     // Several times the first buffer: 1 MiB, or four times the input.
     ASSERT_GT(body.size(), 4 * std::max<size_t>(1 << 20, 4 * file.size()));
     EXPECT_EQ(DecodeLzmaAlone(file), body);
@@ -123,7 +114,8 @@ TEST(LzmaAloneTest, AShortSizeFieldCountsItsMissingBytesAsZero) {
 }
 
 TEST(LzmaAloneTest, EveryCutThroughTheBodyIsADataError) {
-    for (std::vector<uint8_t> file : {kHello, WithDeclaredSize(kHello, kHelloText.size())}) {
+    for (std::vector<uint8_t> file : {kHello, WithDeclaredSize(kHello, kHelloText.size()),
+                                      EncodeLzmaAlone(Bytes("no end marker, no end marker"))}) {
         for (size_t length = 13; length < file.size(); ++length) {
             EXPECT_EQ(DecodeError(std::span(file).first(length)), "Error in data stream") << length;
         }
