@@ -1,0 +1,229 @@
+// PAR archive rewriting and SLLZ decoding speed. A sample archive of about
+// GLOSSARION_BENCH_PAR_MB MiB (default 1024) with a few thousand entries,
+// some SLLZ-compressed, is written once into GLOSSARION_BENCH_DIR (default:
+// the system's temporary folder); then, on that disk and in one run, the
+// rewrite of the whole archive when the package covers nothing and when it
+// covers 1% of the entries, beside `cp --reflink=never` of the same file.
+// The covered rewrite also reports its peak memory. scripts/bench-par builds
+// and runs this in release.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tests/formats/yakuza/par_builder.h"
+#include "../tests/formats/yakuza/sllz_builder.h"
+#include "common/endian.h"
+#include "common/memory_stream.h"
+#include "common/progress.h"
+#include "formats/yakuza/CompressionYakuza.h"
+#include "formats/yakuza/sllz.h"
+#include "install/patch_writer.h"
+#include "packages/KestrelInstaller.h"
+#include "platform/file_stream.h"
+
+namespace glossarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kMiB = 1 << 20;
+constexpr uint64_t kAverageEntry = 320 * 1024;
+constexpr int kCoveredEvery = 100;  // 1% of the entries
+constexpr size_t kCoveredSize = 6 * kMiB;
+
+// Fast pseudo-random bytes: textures and models, which compress badly.
+std::vector<uint8_t> Noise(size_t size, uint64_t seed) {
+    std::vector<uint8_t> bytes(size);
+    uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (size_t i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        bytes[i] = static_cast<uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
+// Table-like data, which SLLZ packs to about a third.
+std::vector<uint8_t> Tableish(size_t size, uint64_t seed) {
+    const std::string words[] = {"Kiryu ", "Majima ", "street ", "0x00000000", "item_", "money ",
+                                 "fight ", "karaoke ", "\x01\x02\x03\x04", "Kamurocho "};
+    std::vector<uint8_t> noise = Noise(size, seed);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size + 16);
+    for (size_t i = 0; bytes.size() < size; ++i) {
+        if (noise[i] < 64) {
+            bytes.push_back(noise[(i * 7) % size]);
+        } else {
+            const std::string& word = words[noise[i] % std::size(words)];
+            bytes.insert(bytes.end(), word.begin(), word.end());
+        }
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+struct Sample {
+    fs::path folder;
+    fs::path archive;
+    size_t entries = 0;
+    TInstaller uncovered;
+    TInstaller covered;
+};
+
+// The archive is written once per run; the rewrites and copies read it.
+const Sample& GetSample() {
+    static const Sample sample = [] {
+        Sample s;
+        const char* folder = std::getenv("GLOSSARION_BENCH_DIR");
+        s.folder = folder != nullptr ? fs::path(folder) : fs::temp_directory_path();
+        fs::create_directories(s.folder);
+        s.archive = s.folder / "par_bench_source.par";
+        const char* megabytes = std::getenv("GLOSSARION_BENCH_PAR_MB");
+        const uint64_t target = (megabytes != nullptr ? std::strtoull(megabytes, nullptr, 10) : 1024) * kMiB;
+
+        // A few stored forms are shared by many entries: only the layout and
+        // the amount of data matter to a rewrite.
+        std::vector<std::vector<uint8_t>> plainBlobs, version1Blobs, version2Blobs;
+        for (uint64_t i = 0; i < 6; ++i) {
+            const size_t size = static_cast<size_t>(kAverageEntry / 2 + i * kAverageEntry / 5);
+            plainBlobs.push_back(Noise(size, i));
+            const std::vector<uint8_t> table = Tableish(size * 2, i);
+            version1Blobs.push_back(sllz_test::EncodeVersion1(table));
+            version2Blobs.push_back(sllz_test::EncodeVersion2(table));
+        }
+        const std::vector<uint8_t> texture = Tableish(kCoveredSize, 99);
+        const std::vector<uint8_t> packedTexture = sllz_test::EncodeVersion1(texture);
+        std::vector<uint8_t> translated = texture;
+        for (size_t i = 0; i < translated.size(); i += 4096) translated[i] ^= 0x55;
+
+        std::vector<par_test::Entry> entries;
+        std::vector<PackageFile> patches;
+        uint64_t total = 0;
+        for (size_t i = 0; total < target; ++i) {
+            const std::string folderName = "stage" + std::to_string(i % 40) + "\\";
+            par_test::Entry entry;
+            if (i % kCoveredEvery == kCoveredEvery / 2) {
+                entry.path = folderName + "tex_" + std::to_string(i) + ".dds";
+                if (i % (2 * kCoveredEvery) == kCoveredEvery / 2) {
+                    entry.stored = packedTexture;
+                    entry.storedFlag = 1;
+                    entry.plainSize = static_cast<uint32_t>(texture.size());
+                } else {
+                    entry.stored = texture;
+                }
+                patches.push_back({"data\\bench\\" + entry.path + ".kes", MakePatch(texture, translated)});
+            } else if (i % 5 == 0) {
+                entry.path = folderName + "table_" + std::to_string(i) + ".bin";
+                entry.stored = version1Blobs[i % 6];
+                entry.storedFlag = 1;
+            } else if (i % 5 == 1) {
+                entry.path = folderName + "talk_" + std::to_string(i) + ".msg";
+                entry.stored = version2Blobs[i % 6];
+                entry.storedFlag = 1;
+            } else {
+                entry.path = folderName + "model_" + std::to_string(i) + (i % 2 ? ".gmd" : ".dds");
+                entry.stored = plainBlobs[i % 6];
+            }
+            if (entry.storedFlag != 0) entry.plainSize = LoadLE32(&entry.stored[8]);
+            total += entry.stored.size();
+            entries.push_back(std::move(entry));
+        }
+        s.entries = entries.size();
+        {
+            auto out = FileStream::Create(s.archive);
+            par_test::WriteArchive(*out, entries);
+            out->Close();
+        }
+        s.uncovered = ParsePackageBody(BuildPackageBody(0, {{"data\\other\\x.txt", {'x'}}}), "bench");
+        s.covered = ParsePackageBody(BuildPackageBody(0, patches), "bench");
+        return s;
+    }();
+    return sample;
+}
+
+uint64_t StatusKiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) return std::strtoull(line.c_str() + key.size() + 1, nullptr, 10);
+    }
+    return 0;
+}
+
+// Peak memory is measured from here: the kernel forgets the process's
+// earlier peak.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void Rewrite(benchmark::State& state, const TInstaller& package) {
+    const Sample& sample = GetSample();
+    const fs::path output = sample.folder / "par_bench_rewritten.par";
+    TKesTntProgressBar current, nested;
+    double peakMiB = 0;
+    double baseMiB = 0;
+    for (auto _ : state) {
+        baseMiB = static_cast<double>(StatusKiB("VmRSS")) / 1024;
+        ResetPeakMemory();
+        std::vector<std::string> log;
+        auto destination = FileStream::Create(output);
+        ProcessParArchive(package, FileStream::OpenRead(sample.archive), *destination, "/games/bench",
+                          "data\\bench.par", current, nested, log, 0, 0, false, false);
+        destination->Close();
+        peakMiB = static_cast<double>(StatusKiB("VmHWM")) / 1024;
+        state.PauseTiming();
+        fs::remove(output);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(sample.archive)));
+    state.counters["entries"] = static_cast<double>(sample.entries);
+    state.counters["rss_before_MiB"] = baseMiB;
+    state.counters["peak_rss_MiB"] = peakMiB;
+}
+
+void BM_RewriteUncovered(benchmark::State& state) { Rewrite(state, GetSample().uncovered); }
+void BM_RewriteOnePercentCovered(benchmark::State& state) {
+    Rewrite(state, GetSample().covered);
+    state.counters["largest_covered_MiB"] = static_cast<double>(kCoveredSize) / kMiB;
+}
+
+void BM_CopyWithCp(benchmark::State& state) {
+    const Sample& sample = GetSample();
+    const fs::path output = sample.folder / "par_bench_copy.par";
+    const std::string command =
+        "cp --reflink=never '" + sample.archive.string() + "' '" + output.string() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+        state.PauseTiming();
+        fs::remove(output);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(sample.archive)));
+}
+
+BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RewriteUncovered)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RewriteOnePercentCovered)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SllzDecode(benchmark::State& state) {
+    const std::vector<uint8_t> plain = Tableish(32 * kMiB, 7);
+    const std::vector<uint8_t> stored =
+        state.range(0) == 1 ? sllz_test::EncodeVersion1(plain) : sllz_test::EncodeVersion2(plain);
+    for (auto _ : state) {
+        MemoryStream source(stored);
+        benchmark::DoNotOptimize(ReadSllz(source, stored.size(), "bench").data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * plain.size()));
+    state.counters["ratio"] = static_cast<double>(stored.size()) / static_cast<double>(plain.size());
+}
+BENCHMARK(BM_SllzDecode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace glossarion
+
+BENCHMARK_MAIN();
