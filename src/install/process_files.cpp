@@ -85,13 +85,29 @@ void ProcessYakuzaFile(JobContext& context, const std::string& line) {
     FileHandler handle = FindHandler(kind);
     if (handle == nullptr) return;
 
-    std::filesystem::path temporary = path;
+    // A listed name holding the added-file marker names the source of a file
+    // that the translation adds beside it: the output takes the replaced
+    // name and the listed file stays as it is, which is what the restore
+    // pass undoes by deleting the added file.
+    const std::string marker = context.Text(kMsgAddedFileMarker);
+    const bool adds = !marker.empty() && line.find(marker) != std::string::npos;
+    const std::filesystem::path target = adds ? context.AddedFilePath(line) : path;
+    std::filesystem::path temporary = target;
     temporary += context.Text(kMsgTemporarySuffix);
     context.currentTemporary = temporary;
     {
         auto output = FileStream::Create(temporary);
         handle(context, std::move(input), line, *output);
         output->Close();
+    }
+    if (adds) {
+        SystemCode code = RenameFile(temporary, target);
+        context.currentTemporary.clear();
+        if (code != 0) {
+            context.ok = false;
+            context.ReportFileError(code, true);
+        }
+        return;
     }
     std::filesystem::path backup = path;
     backup += context.Text(kMsgBackupSuffix);

@@ -40,6 +40,7 @@ std::vector<PackageFile> SampleData() {
     return {
         Patch("bin\\game.exe.kes", kExe, kExeTranslated),
         TextEntry("data\\movie.usm.ker", kMovieTranslated),
+        TextEntry("data\\voice_eng.usm.ker", "russian voice"),
     };
 }
 
@@ -48,6 +49,7 @@ protected:
     void SetUp() override {
         WriteGameFile("bin/game.exe", kExe);
         WriteGameFile("data/Movie.USM", kMovie);
+        WriteGameFile("data/voice_eng.usm", "english voice");
     }
     void PublishSample(const std::string& fileList) {
         Publish(5, SampleData(), SampleControlFiles(fileList));
@@ -60,11 +62,11 @@ protected:
 };
 
 TEST_F(JobTest, InstallTranslatesEveryFileKeepsBackupsAndRemoveRestoresThem) {
-    PublishSample("bin\\game.exe\r\ndata\\movie.usm\r\n");
+    PublishSample("bin\\game.exe\r\ndata\\movie.usm\r\ndata\\voice_eng.usm\r\n");
     JobRun install = RunJob(false);
     EXPECT_TRUE(install.succeeded);
     EXPECT_EQ(install.finishedCalls, 1);
-    EXPECT_EQ(install.archivesBarMax, 2);
+    EXPECT_EQ(install.archivesBarMax, 3);
     EXPECT_EQ(install.log.back(), Message(kMsgFinished));
     EXPECT_TRUE(fs::exists(data.Path() / "Installers" / "100_1.LRS"));
     EXPECT_TRUE(fs::exists(data.Path() / "Installers" / "100_2.LRS"));
@@ -72,6 +74,9 @@ TEST_F(JobTest, InstallTranslatesEveryFileKeepsBackupsAndRemoveRestoresThem) {
     EXPECT_EQ(ReadBytes(GameFile("data/Movie.USM")), kMovieTranslated);
     EXPECT_EQ(Backup("bin/game.exe"), kExe);
     EXPECT_EQ(Backup("data/Movie.USM"), kMovie);
+    // A file the translation adds sits beside its untouched source.
+    EXPECT_EQ(ReadBytes(GameFile("data/voice_rus.usm")), "russian voice");
+    EXPECT_EQ(ReadBytes(GameFile("data/voice_eng.usm")), "english voice");
     EXPECT_EQ(settings.Value(Installed()), "0");
     EXPECT_EQ(settings.Value(Date()), "5");
 
@@ -87,6 +92,8 @@ TEST_F(JobTest, InstallTranslatesEveryFileKeepsBackupsAndRemoveRestoresThem) {
     EXPECT_EQ(std::count(removal.log.begin(), removal.log.end(), Message(kMsgFinished)), 1);
     EXPECT_EQ(ReadBytes(GameFile("bin/game.exe")), kExe);
     EXPECT_EQ(ReadBytes(GameFile("data/Movie.USM")), kMovie);
+    EXPECT_FALSE(fs::exists(GameFile("data/voice_rus.usm")));
+    EXPECT_EQ(ReadBytes(GameFile("data/voice_eng.usm")), "english voice");
     EXPECT_FALSE(fs::exists(GameFile("bin/game.exe" + Message(kMsgBackupSuffix))));
     EXPECT_EQ(settings.IndexOfName(Installed()), -1);
     EXPECT_EQ(settings.Value(Date()), "5");
