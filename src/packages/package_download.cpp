@@ -47,8 +47,9 @@ struct Download {
         return true;
     }
 
-    // A GET of the part whose answer body goes to file when its status is
-    // a success, the bar moving with every byte read.
+    // Sends the GET; the answer's body goes to file when its status is a
+    // success, and the bar's download hook (SynaProgress) moves it by every
+    // byte read, headers included.
     bool Get(HttpRequest& request, FileStream& file, int64_t& written) const {
         request.SetTimeouts(server.timeouts);
         request.SetProgressHook([this](int64_t bytes) { bar.Advance(bytes); });
