@@ -8,6 +8,8 @@ namespace glossarion::cli {
 
 using Arguments = std::vector<std::string>;
 
+int RunInstall(const Arguments& args);
+int RunRemove(const Arguments& args);
 int RunPackBuild(const Arguments& args);
 int RunPackList(const Arguments& args);
 int RunPackExtract(const Arguments& args);

@@ -20,8 +20,10 @@ constexpr const char* kGuestPassword = "Kofe-bez-sahara-da";
 
 class ConsoleLog final : public JobLog {
 public:
+    // A line first clears the bar drawn on the terminal.
     void Add(const std::u16string& line) override {
-        std::cout << "\r\033[K" << Utf16ToUtf8(line) << std::endl;
+        if (isatty(2)) std::fputs("\r\033[K", stderr);
+        std::cout << Utf16ToUtf8(line) << std::endl;
     }
 };
 

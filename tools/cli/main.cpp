@@ -18,6 +18,12 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
+    {"", "install", glossarion::cli::RunInstall,
+     "install --game APPID --folder DIR [--store steam|gog] [--user U --password P] [--kansai] "
+     "[--server URL] [--data DIR]"},
+    {"", "remove", glossarion::cli::RunRemove,
+     "remove --game APPID --folder DIR [--store steam|gog] [--user U --password P] "
+     "[--server URL] [--data DIR]"},
     {"pack", "build", glossarion::cli::RunPackBuild, "pack build DIR -o FILE [--header N]"},
     {"pack", "list", glossarion::cli::RunPackList, "pack list FILE"},
     {"pack", "extract", glossarion::cli::RunPackExtract, "pack extract FILE DIR"},
