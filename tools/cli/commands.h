@@ -16,6 +16,7 @@ int RunPackExtract(const Arguments& args);
 int RunPackDiff(const Arguments& args);
 int RunParList(const Arguments& args);
 int RunParExtract(const Arguments& args);
+int RunLocate(const Arguments& args);
 int RunCheck(const Arguments& args);
 
 }  // namespace glossarion::cli

@@ -30,6 +30,7 @@ constexpr Command kCommands[] = {
     {"pack", "diff", glossarion::cli::RunPackDiff, "pack diff ORIGINAL TRANSLATED -o FILE"},
     {"par", "list", glossarion::cli::RunParList, "par list FILE"},
     {"par", "extract", glossarion::cli::RunParExtract, "par extract FILE DIR"},
+    {"", "locate", glossarion::cli::RunLocate, "locate --game APPID [--store steam|gog]"},
     {"", "check", glossarion::cli::RunCheck, "check --game APPID [--server URL] [--data DIR]"},
 };
 
