@@ -1,0 +1,19 @@
+#include "app/window/link_label.h"
+
+#include <QMouseEvent>
+
+namespace glossarion {
+
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setStyleSheet("color: blue; text-decoration: underline;");
+    setCursor(Qt::PointingHandCursor);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit Clicked();
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+}  // namespace glossarion
