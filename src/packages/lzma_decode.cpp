@@ -1,25 +1,24 @@
-// The LZMA stand-alone format (.LRS files) on top of liblzma's raw LZMA1
-// coder, so that the header is ours to check: the property bytes, the size
+// Decoding the LZMA stand-alone format (.LRS files) with liblzma's raw LZMA1
+// decoder, so that the header is ours to check: the property bytes, the size
 // field with its "missing bytes are 0" rule, and the ceilings below, before
 // any memory is sized from it.
 #include <lzma.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
-#include "common/endian.h"
 #include "common/errors.h"
 #include "packages/KestrelInstaller.h"
+#include "packages/lzma_alone.h"
 #include "platform/file_stream.h"
 
 namespace glossarion {
 
 namespace {
 
-constexpr size_t kPropertiesSize = 5;
-constexpr size_t kHeaderSize = 13;
 constexpr uint64_t kUnknownSize = UINT64_MAX;
 
 // LZMA's adaptive probabilities saturate at 2017/2048, so no symbol costs
@@ -40,10 +39,6 @@ struct FreeOptions {
 struct OutputChunk {
     std::unique_ptr<uint8_t[]> bytes;
     size_t used;
-};
-
-struct StreamEnd {
-    void operator()(lzma_stream* stream) const { lzma_end(stream); }
 };
 
 uint64_t DeclaredSize(std::span<const uint8_t> file) {
@@ -135,41 +130,6 @@ std::vector<uint8_t> DecodePackageFile(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes = file->ReadBytes(file->Size());
     file->Close();
     return DecodeLzmaAlone(bytes);
-}
-
-std::vector<uint8_t> EncodeLzmaAlone(std::span<const uint8_t> body) {
-    lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, 6) != 0) throw std::logic_error("LZMA preset 6 is missing");
-    // No end marker: the size in the header says where the data ends, as in
-    // the LZMA SDK's own files, and lets a reader decode into one buffer of
-    // the right size.
-    options.ext_flags = 0;
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    std::vector<uint8_t> out(kHeaderSize + body.size() / 2 + 4096);
-    if (lzma_properties_encode(&filters[0], out.data()) != LZMA_OK) {
-        throw std::logic_error("the LZMA encoder refused preset 6");
-    }
-    StoreLE64(out.data() + kPropertiesSize, body.size());
-
-    lzma_stream stream = LZMA_STREAM_INIT;
-    lzma_ret started = lzma_raw_encoder(&stream, filters);
-    if (started == LZMA_MEM_ERROR) throw std::bad_alloc();
-    if (started != LZMA_OK) throw std::logic_error("the LZMA encoder refused preset 6");
-    std::unique_ptr<lzma_stream, StreamEnd> ending(&stream);
-    stream.next_in = body.data();
-    stream.avail_in = body.size();
-    for (;;) {
-        size_t written = kHeaderSize + static_cast<size_t>(stream.total_out);
-        if (written == out.size()) out.resize(2 * out.size());
-        stream.next_out = out.data() + written;
-        stream.avail_out = out.size() - written;
-        lzma_ret result = lzma_code(&stream, LZMA_FINISH);
-        if (result == LZMA_STREAM_END) break;
-        if (result == LZMA_MEM_ERROR) throw std::bad_alloc();
-        if (result != LZMA_OK) throw std::runtime_error("LZMA encoding failed");
-    }
-    out.resize(kHeaderSize + static_cast<size_t>(stream.total_out));
-    return out;
 }
 
 }  // namespace glossarion
