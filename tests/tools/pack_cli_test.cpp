@@ -108,6 +108,10 @@ TEST_F(PackCliTest, ExtractRefusesNamesThatLeaveTheFolderAndWritesNothing) {
         EXPECT_EQ(Tree(sandbox).size(), 1u) << hostile;  // the package alone
         EXPECT_FALSE(fs::exists("/tmp/evil.txt"));
     }
+    // Byte 0x98 stands for no character and would cut the native name short.
+    WriteFile(dir_ / "p.LRS", EncodeLzmaAlone(BuildPackageBody(0, {{"a\x98.txt", Bytes("a")}})));
+    EXPECT_EQ(Pack("extract " + Quoted(dir_ / "p.LRS") + " " + Quoted(dir_ / "out")), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
 TEST_F(PackCliTest, ExtractDoesNotWriteThroughALink) {

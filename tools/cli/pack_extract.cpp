@@ -62,11 +62,14 @@ int RunPackExtract(const Arguments& args) {
     targets.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         std::string shown = Cp1251ToUtf8(names[i]);
-        // Byte 0x98 has no character and would end the native name early.
-        if (!IsSafeRelativeName(names[i]) || shown.find('\0') != std::string::npos) {
-            throw std::runtime_error("entry " + std::to_string(i) + " \"" + shown +
-                                     "\" would be written outside \"" + root.string() +
+        std::string refused = "entry " + std::to_string(i) + " \"" + shown + "\" ";
+        if (!IsSafeRelativeName(names[i])) {
+            throw std::runtime_error(refused + "would be written outside \"" + root.string() +
                                      "\"; nothing was extracted");
+        }
+        // Byte 0x98 has no character and would end the native name early.
+        if (shown.find('\0') != std::string::npos) {
+            throw std::runtime_error(refused + "has a byte no file name can hold; nothing was extracted");
         }
         targets.push_back(TargetPath(root, names[i]));
     }
