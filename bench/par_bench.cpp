@@ -8,6 +8,7 @@
 // and runs this in release.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -52,8 +53,8 @@ std::vector<uint8_t> Noise(size_t size, uint64_t seed) {
 
 // Table-like data, which SLLZ packs to about a third.
 std::vector<uint8_t> Tableish(size_t size, uint64_t seed) {
-    const std::string words[] = {"Kiryu ", "Majima ", "street ", "0x00000000", "item_", "money ",
-                                 "fight ", "karaoke ", "\x01\x02\x03\x04", "Kamurocho "};
+    const std::string words[] = {"Kiryu ", "Majima ", "street ",  "0x00000000",       "item_",
+                                 "money ", "fight ",  "karaoke ", "\x01\x02\x03\x04", "Kamurocho "};
     std::vector<uint8_t> noise = Noise(size, seed);
     std::vector<uint8_t> bytes;
     bytes.reserve(size + 16);
@@ -77,6 +78,63 @@ struct Sample {
     TInstaller covered;
 };
 
+// Writes the sample archive; returns a package that covers 1% of its entries.
+TInstaller WriteSample(const fs::path& archive, uint64_t target, size_t& count) {
+    // A few stored forms are shared by many entries: only the layout and
+    // the amount of data matter to a rewrite.
+    std::vector<std::vector<uint8_t>> plainBlobs, version1Blobs, version2Blobs;
+    for (uint64_t i = 0; i < 6; ++i) {
+        const size_t size = static_cast<size_t>(kAverageEntry / 2 + i * kAverageEntry / 5);
+        plainBlobs.push_back(Noise(size, i));
+        const std::vector<uint8_t> table = Tableish(size * 2, i);
+        version1Blobs.push_back(sllz_test::EncodeVersion1(table));
+        version2Blobs.push_back(sllz_test::EncodeVersion2(table));
+    }
+    const std::vector<uint8_t> texture = Tableish(kCoveredSize, 99);
+    const std::vector<uint8_t> packedTexture = sllz_test::EncodeVersion1(texture);
+    std::vector<uint8_t> translated = texture;
+    for (size_t i = 0; i < translated.size(); i += 4096) translated[i] ^= 0x55;
+
+    std::vector<par_test::Entry> entries;
+    std::vector<PackageFile> patches;
+    uint64_t total = 0;
+    for (size_t i = 0; total < target; ++i) {
+        const std::string folderName = "stage" + std::to_string(i % 40) + "\\";
+        par_test::Entry entry;
+        if (i % kCoveredEvery == kCoveredEvery / 2) {
+            entry.path = folderName + "tex_" + std::to_string(i) + ".dds";
+            if (i % (2 * kCoveredEvery) == kCoveredEvery / 2) {
+                entry.stored = packedTexture;
+                entry.storedFlag = 1;
+                entry.plainSize = static_cast<uint32_t>(texture.size());
+            } else {
+                entry.stored = texture;
+            }
+            patches.push_back(
+                {"data\\bench\\" + entry.path + ".kes", MakePatch(texture, translated)});
+        } else if (i % 5 == 0) {
+            entry.path = folderName + "table_" + std::to_string(i) + ".bin";
+            entry.stored = version1Blobs[i % 6];
+            entry.storedFlag = 1;
+        } else if (i % 5 == 1) {
+            entry.path = folderName + "talk_" + std::to_string(i) + ".msg";
+            entry.stored = version2Blobs[i % 6];
+            entry.storedFlag = 1;
+        } else {
+            entry.path = folderName + "model_" + std::to_string(i) + (i % 2 ? ".gmd" : ".dds");
+            entry.stored = plainBlobs[i % 6];
+        }
+        if (entry.storedFlag != 0) entry.plainSize = LoadLE32(&entry.stored[8]);
+        total += entry.stored.size();
+        entries.push_back(std::move(entry));
+    }
+    count = entries.size();
+    auto out = FileStream::Create(archive);
+    par_test::WriteArchive(*out, entries);
+    out->Close();
+    return ParsePackageBody(BuildPackageBody(0, patches), "bench");
+}
+
 // The archive is written once per run; the rewrites and copies read it.
 const Sample& GetSample() {
     static const Sample sample = [] {
@@ -86,63 +144,15 @@ const Sample& GetSample() {
         fs::create_directories(s.folder);
         s.archive = s.folder / "par_bench_source.par";
         const char* megabytes = std::getenv("GLOSSARION_BENCH_PAR_MB");
-        const uint64_t target = (megabytes != nullptr ? std::strtoull(megabytes, nullptr, 10) : 1024) * kMiB;
+        const uint64_t target =
+            (megabytes != nullptr ? std::strtoull(megabytes, nullptr, 10) : 1024) * kMiB;
 
-        // A few stored forms are shared by many entries: only the layout and
-        // the amount of data matter to a rewrite.
-        std::vector<std::vector<uint8_t>> plainBlobs, version1Blobs, version2Blobs;
-        for (uint64_t i = 0; i < 6; ++i) {
-            const size_t size = static_cast<size_t>(kAverageEntry / 2 + i * kAverageEntry / 5);
-            plainBlobs.push_back(Noise(size, i));
-            const std::vector<uint8_t> table = Tableish(size * 2, i);
-            version1Blobs.push_back(sllz_test::EncodeVersion1(table));
-            version2Blobs.push_back(sllz_test::EncodeVersion2(table));
-        }
-        const std::vector<uint8_t> texture = Tableish(kCoveredSize, 99);
-        const std::vector<uint8_t> packedTexture = sllz_test::EncodeVersion1(texture);
-        std::vector<uint8_t> translated = texture;
-        for (size_t i = 0; i < translated.size(); i += 4096) translated[i] ^= 0x55;
-
-        std::vector<par_test::Entry> entries;
-        std::vector<PackageFile> patches;
-        uint64_t total = 0;
-        for (size_t i = 0; total < target; ++i) {
-            const std::string folderName = "stage" + std::to_string(i % 40) + "\\";
-            par_test::Entry entry;
-            if (i % kCoveredEvery == kCoveredEvery / 2) {
-                entry.path = folderName + "tex_" + std::to_string(i) + ".dds";
-                if (i % (2 * kCoveredEvery) == kCoveredEvery / 2) {
-                    entry.stored = packedTexture;
-                    entry.storedFlag = 1;
-                    entry.plainSize = static_cast<uint32_t>(texture.size());
-                } else {
-                    entry.stored = texture;
-                }
-                patches.push_back({"data\\bench\\" + entry.path + ".kes", MakePatch(texture, translated)});
-            } else if (i % 5 == 0) {
-                entry.path = folderName + "table_" + std::to_string(i) + ".bin";
-                entry.stored = version1Blobs[i % 6];
-                entry.storedFlag = 1;
-            } else if (i % 5 == 1) {
-                entry.path = folderName + "talk_" + std::to_string(i) + ".msg";
-                entry.stored = version2Blobs[i % 6];
-                entry.storedFlag = 1;
-            } else {
-                entry.path = folderName + "model_" + std::to_string(i) + (i % 2 ? ".gmd" : ".dds");
-                entry.stored = plainBlobs[i % 6];
-            }
-            if (entry.storedFlag != 0) entry.plainSize = LoadLE32(&entry.stored[8]);
-            total += entry.stored.size();
-            entries.push_back(std::move(entry));
-        }
-        s.entries = entries.size();
-        {
-            auto out = FileStream::Create(s.archive);
-            par_test::WriteArchive(*out, entries);
-            out->Close();
-        }
-        s.uncovered = ParsePackageBody(BuildPackageBody(0, {{"data\\other\\x.txt", {'x'}}}), "bench");
-        s.covered = ParsePackageBody(BuildPackageBody(0, patches), "bench");
+        s.covered = WriteSample(s.archive, target, s.entries);
+        s.uncovered =
+            ParsePackageBody(BuildPackageBody(0, {{"data\\other\\x.txt", {'x'}}}), "bench");
+        // The sample's memory goes back to the system, so that the rewrites'
+        // peak memory is their own.
+        malloc_trim(0);
         return s;
     }();
     return sample;
@@ -152,9 +162,17 @@ uint64_t StatusKiB(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) return std::strtoull(line.c_str() + key.size() + 1, nullptr, 10);
+        if (line.rfind(key + ":", 0) == 0)
+            return std::strtoull(line.c_str() + key.size() + 1, nullptr, 10);
     }
     return 0;
+}
+
+// Every timed run starts with no written data waiting for the disk, so that
+// no run pays for the writes of the one before it.
+void Settle(const fs::path& output) {
+    fs::remove(output);
+    sync();
 }
 
 // Peak memory is measured from here: the kernel forgets the process's
@@ -165,22 +183,25 @@ void Rewrite(benchmark::State& state, const TInstaller& package) {
     const Sample& sample = GetSample();
     const fs::path output = sample.folder / "par_bench_rewritten.par";
     TKesTntProgressBar current, nested;
-    double peakMiB = 0;
-    double baseMiB = 0;
+    // Freed memory may stay with the process between runs, so the peak is
+    // taken over all runs from the memory held before the first.
+    Settle(output);
+    const double baseMiB = static_cast<double>(StatusKiB("VmRSS")) / 1024;
+    ResetPeakMemory();
     for (auto _ : state) {
-        baseMiB = static_cast<double>(StatusKiB("VmRSS")) / 1024;
-        ResetPeakMemory();
         std::vector<std::string> log;
         auto destination = FileStream::Create(output);
-        ProcessParArchive(package, FileStream::OpenRead(sample.archive), *destination, "/games/bench",
-                          "data\\bench.par", current, nested, log, 0, 0, false, false);
+        ProcessParArchive(package, FileStream::OpenRead(sample.archive), *destination,
+                          "/games/bench", "data\\bench.par", current, nested, log, 0, 0, false,
+                          false);
         destination->Close();
-        peakMiB = static_cast<double>(StatusKiB("VmHWM")) / 1024;
         state.PauseTiming();
-        fs::remove(output);
+        Settle(output);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(sample.archive)));
+    const double peakMiB = static_cast<double>(StatusKiB("VmHWM")) / 1024;
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * fs::file_size(sample.archive)));
     state.counters["entries"] = static_cast<double>(sample.entries);
     state.counters["rss_before_MiB"] = baseMiB;
     state.counters["peak_rss_MiB"] = peakMiB;
@@ -197,13 +218,15 @@ void BM_CopyWithCp(benchmark::State& state) {
     const fs::path output = sample.folder / "par_bench_copy.par";
     const std::string command =
         "cp --reflink=never '" + sample.archive.string() + "' '" + output.string() + "'";
+    Settle(output);
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
         state.PauseTiming();
-        fs::remove(output);
+        Settle(output);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(sample.archive)));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * fs::file_size(sample.archive)));
 }
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -219,7 +242,8 @@ void BM_SllzDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadSllz(source, stored.size(), "bench").data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * plain.size()));
-    state.counters["ratio"] = static_cast<double>(stored.size()) / static_cast<double>(plain.size());
+    state.counters["ratio"] =
+        static_cast<double>(stored.size()) / static_cast<double>(plain.size());
 }
 BENCHMARK(BM_SllzDecode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

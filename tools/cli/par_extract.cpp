@@ -35,7 +35,8 @@ fs::path TargetPath(const fs::path& root, const std::string& path) {
 // through one.
 void RefuseLink(const fs::path& path) {
     if (fs::is_symlink(fs::symlink_status(path))) {
-        throw std::runtime_error("\"" + path.string() + "\" is a link; refusing to write through it");
+        throw std::runtime_error("\"" + path.string() +
+                                 "\" is a link; refusing to write through it");
     }
 }
 
@@ -66,8 +67,9 @@ int RunParExtract(const Arguments& args) {
         if (path.empty()) continue;
         // Byte 0x98 has no character and would end the native name early.
         if (!IsSafeRelativeName(path) || Cp1251ToUtf8(path).find('\0') != std::string::npos) {
-            throw std::runtime_error(ParFileContext(args[0], archive, i) + " would be written outside \"" +
-                                     root.string() + "\"; nothing was extracted");
+            throw std::runtime_error(ParFileContext(args[0], archive, i) +
+                                     " would be written outside \"" + root.string() +
+                                     "\"; nothing was extracted");
         }
         targets[i] = TargetPath(root, path);
     }

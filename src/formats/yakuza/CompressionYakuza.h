@@ -43,8 +43,9 @@ int ClassifyYakuzaFile(std::string_view path);
 // nothing). An empty folder list sets nothing. Indices outside the tables, a
 // folder or file met twice, or a path longer than kParMaxPathLength throw
 // FormatError "<context>: ...".
-void BuildParPaths(std::string_view prefix, uint32_t folderIndex, const std::vector<ParFolder>& folders,
-                   std::vector<ParFile>& files, const std::string& context);
+void BuildParPaths(std::string_view prefix, uint32_t folderIndex,
+                   const std::vector<ParFolder>& folders, std::vector<ParFile>& files,
+                   const std::string& context);
 
 // The plain bytes of one stored SLLZ entry (header and payload, from
 // position 0 of source), positioned at 0. Takes and releases source; damaged
@@ -62,9 +63,10 @@ std::unique_ptr<MemoryStream> DecompressSllz(std::unique_ptr<Stream> source);
 // FormatError naming the archive and entry, and an archive that would pass
 // 4 GiB is refused before its file table is written; converter errors
 // propagate.
-void ProcessParArchive(const TInstaller& package, std::unique_ptr<Stream> source, Stream& destination,
-                       const std::filesystem::path& gameFolder, std::string_view archivePath,
-                       ProgressBar& currentBar, ProgressBar& nestedBar, std::vector<std::string>& log,
-                       int textOption, int textGeneration, bool gogVariant, bool reportFound);
+void ProcessParArchive(const TInstaller& package, std::unique_ptr<Stream> source,
+                       Stream& destination, const std::filesystem::path& gameFolder,
+                       std::string_view archivePath, ProgressBar& currentBar,
+                       ProgressBar& nestedBar, std::vector<std::string>& log, int textOption,
+                       int textGeneration, bool gogVariant, bool reportFound);
 
 }  // namespace glossarion

@@ -11,7 +11,8 @@ namespace {
 
 // A nested archive is rewritten in memory by the same walk: its entries move
 // the nested bar, and entries nested deeper move this walk's private bar.
-std::unique_ptr<Stream> ConvertNestedArchive(const ParEntryJob& job, std::unique_ptr<Stream> plain) {
+std::unique_ptr<Stream> ConvertNestedArchive(const ParEntryJob& job,
+                                             std::unique_ptr<Stream> plain) {
     job.nestedBar.SetPosition(0);
     auto result = std::make_unique<MemoryStream>();
     WalkParArchive(job.walk, std::move(plain), *result, job.prefix + job.entryPath, job.nestedBar,

@@ -19,7 +19,8 @@ void PadParArchive(Stream& destination) {
 void CheckParRoom(uint64_t offset, uint64_t size, const std::string& context) {
     if (offset >= kParMaxArchiveSize || size > kParMaxArchiveSize - offset) {
         throw FormatError(context + ": placed at offset " + std::to_string(offset) + " its " +
-                          std::to_string(size) + " bytes would end past 4 GiB, which the archive's "
+                          std::to_string(size) +
+                          " bytes would end past 4 GiB, which the archive's "
                           "32-bit offsets cannot address; the archive was not rewritten");
     }
 }

@@ -16,7 +16,10 @@ class PathBuilder {
 public:
     PathBuilder(const std::vector<ParFolder>& folders, std::vector<ParFile>& files,
                 const std::string& context)
-        : folders_(folders), files_(files), context_(context), folderSeen_(folders.size()),
+        : folders_(folders),
+          files_(files),
+          context_(context),
+          folderSeen_(folders.size()),
           fileSeen_(files.size()) {}
 
     void Run(std::string_view prefix, uint32_t root) {
@@ -35,12 +38,15 @@ private:
         std::string prefix;
     };
 
-    [[noreturn]] void Fail(const std::string& what) const { throw FormatError(context_ + ": " + what); }
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw FormatError(context_ + ": " + what);
+    }
 
-    void CheckRange(uint32_t folder, const char* what, uint32_t first, uint32_t count, size_t size) const {
+    void CheckRange(uint32_t folder, const char* what, uint32_t first, uint32_t count,
+                    size_t size) const {
         if (uint64_t{first} + count > size) {
-            Fail("folder " + std::to_string(folder) + " lists " + std::to_string(count) + " " + what +
-                 " from index " + std::to_string(first) + ", but the archive has " +
+            Fail("folder " + std::to_string(folder) + " lists " + std::to_string(count) + " " +
+                 what + " from index " + std::to_string(first) + ", but the archive has " +
                  std::to_string(size));
         }
     }
@@ -61,7 +67,8 @@ private:
 
     void Visit(const Pending& item, std::vector<Pending>& pending) {
         const ParFolder& folder = folders_[item.folder];
-        CheckRange(item.folder, "child folders", folder.firstChild, folder.childCount, folders_.size());
+        CheckRange(item.folder, "child folders", folder.firstChild, folder.childCount,
+                   folders_.size());
         CheckRange(item.folder, "files", folder.firstFile, folder.fileCount, files_.size());
         const std::string own = item.prefix + folder.name + "\\";
         if (own.size() > kParMaxPathLength) {
@@ -89,8 +96,9 @@ private:
 
 }  // namespace
 
-void BuildParPaths(std::string_view prefix, uint32_t folderIndex, const std::vector<ParFolder>& folders,
-                   std::vector<ParFile>& files, const std::string& context) {
+void BuildParPaths(std::string_view prefix, uint32_t folderIndex,
+                   const std::vector<ParFolder>& folders, std::vector<ParFile>& files,
+                   const std::string& context) {
     if (folders.empty()) return;
     PathBuilder(folders, files, context).Run(prefix, folderIndex);
 }

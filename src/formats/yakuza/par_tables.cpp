@@ -17,12 +17,13 @@ std::string FieldName(const uint8_t* field) {
 }
 
 // Exactly count bytes at offset, or FormatError naming what they were for.
-std::vector<uint8_t> ReadTable(Stream& source, uint64_t offset, uint64_t count, const std::string& what,
-                               const std::string& context) {
+std::vector<uint8_t> ReadTable(Stream& source, uint64_t offset, uint64_t count,
+                               const std::string& what, const std::string& context) {
     if (offset > source.Size() || count > source.Size() - offset) {
-        throw FormatError(context + ": the " + what + " (" + std::to_string(count) + " bytes at offset " +
-                          std::to_string(offset) + ") runs past the end of the archive (" +
-                          std::to_string(source.Size()) + " bytes)");
+        throw FormatError(context + ": the " + what + " (" + std::to_string(count) +
+                          " bytes at offset " + std::to_string(offset) +
+                          ") runs past the end of the archive (" + std::to_string(source.Size()) +
+                          " bytes)");
     }
     source.Seek(static_cast<int64_t>(offset), SeekOrigin::Begin);
     return source.ReadBytes(count);
@@ -47,10 +48,11 @@ ParArchive ReadParArchive(Stream& source, const std::string& context) {
                              "name table of " + std::to_string(folderCount) + " folders and " +
                                  std::to_string(fileCount) + " files",
                              context);
-    archive.folderTable = ReadTable(source, archive.folderTableOffset,
-                                    uint64_t{kParRecordSize} * folderCount, "folder table", context);
-    archive.fileTable = ReadTable(source, archive.fileTableOffset, uint64_t{kParRecordSize} * fileCount,
-                                  "file table", context);
+    archive.folderTable =
+        ReadTable(source, archive.folderTableOffset, uint64_t{kParRecordSize} * folderCount,
+                  "folder table", context);
+    archive.fileTable = ReadTable(source, archive.fileTableOffset,
+                                  uint64_t{kParRecordSize} * fileCount, "file table", context);
 
     const uint8_t* names = archive.head.data() + kParHeaderSize;
     archive.folders.resize(folderCount);
@@ -78,10 +80,10 @@ ParArchive ReadParArchive(Stream& source, const std::string& context) {
     for (size_t i = 0; i < archive.files.size(); ++i) {
         const ParFile& file = archive.files[i];
         if (uint64_t{file.dataOffset} + file.storedSize > source.Size()) {
-            throw FormatError(ParFileContext(context, archive, i) + ": its " +
-                              std::to_string(file.storedSize) + " bytes at offset " +
-                              std::to_string(file.dataOffset) + " run past the end of the archive (" +
-                              std::to_string(source.Size()) + " bytes)");
+            throw FormatError(
+                ParFileContext(context, archive, i) + ": its " + std::to_string(file.storedSize) +
+                " bytes at offset " + std::to_string(file.dataOffset) +
+                " run past the end of the archive (" + std::to_string(source.Size()) + " bytes)");
         }
     }
     return archive;

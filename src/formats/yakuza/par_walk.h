@@ -47,7 +47,8 @@ struct ParEntryJob {
 
 // Takes the entry's plain bytes (positioned at 0) and returns the whole
 // converted entry.
-using ParConverter = std::unique_ptr<Stream> (*)(const ParEntryJob& job, std::unique_ptr<Stream> plain);
+using ParConverter = std::unique_ptr<Stream> (*)(const ParEntryJob& job,
+                                                 std::unique_ptr<Stream> plain);
 
 // How the walk asks the package whether it covers an entry.
 enum class ParLookup {
@@ -70,8 +71,9 @@ const ParConverterRow* FindParConverter(int kind);
 
 // The walk over one archive (ProcessParArchive, minus the settings that all
 // levels share).
-void WalkParArchive(const ParWalkSettings& walk, std::unique_ptr<Stream> source, Stream& destination,
-                    std::string_view archivePath, ProgressBar& currentBar, ProgressBar& nestedBar);
+void WalkParArchive(const ParWalkSettings& walk, std::unique_ptr<Stream> source,
+                    Stream& destination, std::string_view archivePath, ProgressBar& currentBar,
+                    ProgressBar& nestedBar);
 
 // path with its extension (from the last dot of its last component) replaced
 // by extension, or extension appended when it has none.

@@ -19,13 +19,16 @@ namespace {
 constexpr uint64_t kVersion1Expansion = 9;
 constexpr uint64_t kVersion2Expansion = 1032;
 
+// A whole entry is pulled in large blocks; the start of one in small ones.
 constexpr size_t kPayloadBlock = 1 << 16;
+constexpr size_t kSmallPayloadBlock = 1 << 12;
 
 }  // namespace
 
-SllzPayload::SllzPayload(Stream& source, uint64_t length)
-    : source_(source), unread_(length),
-      buffer_(static_cast<size_t>(std::min<uint64_t>(length, kPayloadBlock))) {}
+SllzPayload::SllzPayload(Stream& source, uint64_t length, size_t block)
+    : source_(source),
+      unread_(length),
+      buffer_(static_cast<size_t>(std::min<uint64_t>(length, block))) {}
 
 bool SllzPayload::Refill() {
     size_t want = static_cast<size_t>(std::min<uint64_t>(unread_, buffer_.size()));
@@ -75,7 +78,8 @@ std::vector<uint8_t> ReadSllz(Stream& source, uint64_t storedSize, const std::st
              " bytes, more than a payload of " + std::to_string(payloadLength) +
              " bytes can produce");
     }
-    SllzPayload payload(source, payloadLength);
+    SllzPayload payload(source, payloadLength,
+                        limit < kSmallPayloadBlock ? kSmallPayloadBlock : kPayloadBlock);
     const SllzTarget target{plainSize, std::min<uint64_t>(plainSize, limit), context};
     return version2 ? DecodeSllzVersion2(payload, target) : DecodeSllzVersion1(payload, target);
 }

@@ -14,7 +14,8 @@ namespace glossarion {
 // payload's length, and a stream that ends sooner simply ends the payload.
 class SllzPayload {
 public:
-    SllzPayload(Stream& source, uint64_t length);
+    // Reads source in blocks of the given size.
+    SllzPayload(Stream& source, uint64_t length, size_t block);
 
     // The next byte; false at the end of the payload.
     bool Byte(uint8_t& value) {

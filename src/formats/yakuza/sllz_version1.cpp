@@ -13,10 +13,11 @@ namespace {
     throw FormatError(target.context + ": " + what);
 }
 
-[[noreturn]] void FailEarlyEnd(const SllzPayload& payload, const SllzTarget& target, size_t written) {
-    Fail(target, "the SLLZ payload ends after " + std::to_string(payload.Consumed()) + " bytes with " +
-                     std::to_string(written) + " of " + std::to_string(target.plainSize) +
-                     " plain bytes written");
+[[noreturn]] void FailEarlyEnd(const SllzPayload& payload, const SllzTarget& target,
+                               size_t written) {
+    Fail(target, "the SLLZ payload ends after " + std::to_string(payload.Consumed()) +
+                     " bytes with " + std::to_string(written) + " of " +
+                     std::to_string(target.plainSize) + " plain bytes written");
 }
 
 }  // namespace
@@ -57,8 +58,8 @@ std::vector<uint8_t> DecodeSllzVersion1(SllzPayload& payload, const SllzTarget& 
         }
         if (written + length > target.plainSize) {
             Fail(target, "an SLLZ back-reference at plain offset " + std::to_string(written) +
-                             " copies " + std::to_string(length) + " bytes, past the plain size of " +
-                             std::to_string(target.plainSize));
+                             " copies " + std::to_string(length) +
+                             " bytes, past the plain size of " + std::to_string(target.plainSize));
         }
         // Byte by byte: a distance shorter than the length repeats a pattern.
         const size_t end = std::min(written + length, want);

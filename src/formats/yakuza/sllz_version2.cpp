@@ -46,10 +46,11 @@ public:
                          std::to_string(target_.plainSize) + " plain bytes written");
                 }
             }
-            const uint32_t length = uint32_t{header[0]} << 16 | uint32_t{header[1]} << 8 | header[2];
+            const uint32_t length =
+                uint32_t{header[0]} << 16 | uint32_t{header[1]} << 8 | header[2];
             if (length < kChunkHeaderSize || length - kChunkHeaderSize > payload_.Remaining()) {
-                Fail("the SLLZ chunk at payload offset " + std::to_string(start) + " gives a length of " +
-                     std::to_string(length) + " bytes, but " +
+                Fail("the SLLZ chunk at payload offset " + std::to_string(start) +
+                     " gives a length of " + std::to_string(length) + " bytes, but " +
                      std::to_string(payload_.Remaining() + kChunkHeaderSize) +
                      " remain including its 5-byte header");
             }
@@ -64,7 +65,9 @@ private:
         throw FormatError(target_.context + ": " + what);
     }
 
-    std::string Chunk() const { return "the SLLZ chunk at payload offset " + std::to_string(chunkStart_); }
+    std::string Chunk() const {
+        return "the SLLZ chunk at payload offset " + std::to_string(chunkStart_);
+    }
 
     // Inflates one chunk of compressed bytes into the output after produced;
     // returns the new plain length. Stops early once `want` bytes exist when
@@ -90,7 +93,8 @@ private:
             } else {
                 Grow(produced);
                 zs.next_out = output_.data() + produced;
-                zs.avail_out = static_cast<uInt>(std::min<size_t>(output_.size() - produced, 1u << 30));
+                zs.avail_out =
+                    static_cast<uInt>(std::min<size_t>(output_.size() - produced, 1u << 30));
             }
             const uInt room = zs.avail_out;
             const int status = inflate(&zs, Z_NO_FLUSH);
@@ -106,7 +110,9 @@ private:
             }
             if (status != Z_OK && status != Z_BUF_ERROR) {
                 Fail(Chunk() + " is not a valid zlib stream (" +
-                     (zs.msg != nullptr ? std::string(zs.msg) : "zlib error " + std::to_string(status)) + ")");
+                     (zs.msg != nullptr ? std::string(zs.msg)
+                                        : "zlib error " + std::to_string(status)) +
+                     ")");
             }
             if (produced >= target_.want && target_.want < target_.plainSize) return produced;
             if (status == Z_BUF_ERROR && zs.avail_in == 0 && compressed == 0) {

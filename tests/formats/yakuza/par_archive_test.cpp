@@ -23,8 +23,6 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
     return bytes;
 }
 
-std::vector<uint8_t> Extra(std::array<uint8_t, 16> bytes) { return {bytes.begin(), bytes.end()}; }
-
 // Root "." with the file x.txt and the folder d, which holds y.dds; the data
 // packed straight after the tables, as no game ships it.
 const std::vector<uint8_t> kSmallArchive = Join({
@@ -33,16 +31,24 @@ const std::vector<uint8_t> kSmallArchive = Join({
     {0x00, 0x00, 0x01, 0x20},  // folder table at 288
     {0x00, 0x00, 0x00, 0x02},  // 2 files
     {0x00, 0x00, 0x01, 0x60},  // file table at 352
-    Name("."), Name("d"), Name("x.txt"), Name("y.dds"),
-    // folder 0 ".": 1 child from folder 1, 1 file from file 0
-    {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0}, Extra(par_test::FolderExtra(0)),
+    Name("."),
+    Name("d"),
+    Name("x.txt"),
+    Name("y.dds"),
+    // folder 0 ".": 1 child from folder 1, 1 file from file 0, 16 further bytes
+    {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0},
+    {0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF},
     // folder 1 "d": no children, 1 file from file 1
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}, Extra(par_test::FolderExtra(1)),
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1},
+    {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF},
     // file 0 x.txt: plain, 2 bytes at 416
-    {0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0x01, 0xA0}, Extra(par_test::FileExtra(0)),
+    {0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0x01, 0xA0},
+    {0x5A, 0x5B, 0x58, 0x59, 0x5E, 0x5F, 0x5C, 0x5D, 0x52, 0x53, 0x50, 0x51, 0x56, 0x57, 0x54, 0x55},
     // file 1 y.dds: flag 1, plain size 9, 5 bytes stored at 418
-    {0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0x01, 0xA2}, Extra(par_test::FileExtra(1)),
-    Bytes("hi"), Bytes("ABCDE"),
+    {0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0x01, 0xA2},
+    {0x4A, 0x4B, 0x48, 0x49, 0x4E, 0x4F, 0x4C, 0x4D, 0x42, 0x43, 0x40, 0x41, 0x46, 0x47, 0x44, 0x45},
+    Bytes("hi"),
+    Bytes("ABCDE"),
 });
 
 TEST(ParArchiveTest, SpelledOutArchive) {
@@ -73,14 +79,16 @@ std::vector<ParFile> Files(std::initializer_list<const char*> names) {
 
 TEST(ParArchiveTest, PathsFollowTheFolderTree) {
     // root(0) -> a(1), b.(2); a -> c(3). Files: root 0; a 1, 2; b. 3; c 4.
-    auto folders = Folders({{"root", 2, 1, 1, 0}, {"a", 1, 3, 2, 1}, {"b.", 0, 0, 1, 3}, {"c", 0, 0, 1, 4}});
+    auto folders =
+        Folders({{"root", 2, 1, 1, 0}, {"a", 1, 3, 2, 1}, {"b.", 0, 0, 1, 3}, {"c", 0, 0, 1, 4}});
     auto files = Files({"top.bin", "one.msg", "two.msg", "three.dds", "deep.par", "orphan.txt"});
     BuildParPaths("", 0, folders, files, "test.par");
     std::vector<std::string> paths;
     for (const ParFile& file : files) paths.push_back(file.fullPath);
-    EXPECT_EQ(paths, (std::vector<std::string>{"root\\top.bin", "root\\a\\one.msg", "root\\a\\two.msg",
-                                               // every dot-backslash pair goes, not only the root's
-                                               "root\\bthree.dds", "root\\a\\c\\deep.par", ""}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"root\\top.bin", "root\\a\\one.msg", "root\\a\\two.msg",
+                                        // every dot-backslash pair goes, not only the root's
+                                        "root\\bthree.dds", "root\\a\\c\\deep.par", ""}));
 
     folders[0].name = ".";
     BuildParPaths("data\\", 0, folders, files, "test.par");
@@ -101,12 +109,15 @@ TEST(ParArchiveTest, DamagedFolderTreesAreRefused) {
     const Case cases[] = {
         {"a child beyond the table", Folders({{".", 2, 1, 0, 0}, {"a", 0, 0, 0, 0}}),
          "folder 0 lists 2 child folders from index 1, but the archive has 2"},
-        {"files beyond the table", Folders({{".", 0, 0, 2, 1}}), "folder 0 lists 2 files from index 1"},
+        {"files beyond the table", Folders({{".", 0, 0, 2, 1}}),
+         "folder 0 lists 2 files from index 1"},
         {"an index that wraps", Folders({{".", 1, 0xFFFFFFFF, 0, 0}}), "from index 4294967295"},
         {"a folder that contains itself", Folders({{".", 1, 0, 0, 0}}), "folder 0 appears twice"},
-        {"a folder with two parents", Folders({{".", 2, 1, 0, 0}, {"a", 1, 2, 0, 0}, {"b", 0, 0, 0, 0}}),
+        {"a folder with two parents",
+         Folders({{".", 2, 1, 0, 0}, {"a", 1, 2, 0, 0}, {"b", 0, 0, 0, 0}}),
          "folder 2 appears twice"},
-        {"a file in two folders", Folders({{".", 1, 1, 2, 0}, {"a", 0, 0, 1, 1}}), "file 1 \"b\" belongs to two"},
+        {"a file in two folders", Folders({{".", 1, 1, 2, 0}, {"a", 0, 0, 1, 1}}),
+         "file 1 \"b\" belongs to two"},
         {"a path past the length limit", chain, "is longer than 1024 bytes"},
     };
     for (const Case& test : cases) {
@@ -134,14 +145,19 @@ TEST(ParArchiveTest, TablesOutsideTheFileAreRefused) {
     };
     const Case cases[] = {
         {"an empty file", {}, "small.par: 0 bytes, too short for the 32-byte PAR header"},
-        {"a header cut short", std::vector<uint8_t>(kSmallArchive.begin(), kSmallArchive.begin() + 31),
+        {"a header cut short",
+         std::vector<uint8_t>(kSmallArchive.begin(), kSmallArchive.begin() + 31),
          "31 bytes, too short"},
-        {"a file count past the end", withWord(24, 0x10000000), "name table of 2 folders and 268435456 files"},
-        {"counts that would wrap in 32 bits", withWord(16, 0xFFFFFFFF), "name table of 4294967295 folders"},
+        {"a file count past the end", withWord(24, 0x10000000),
+         "name table of 2 folders and 268435456 files"},
+        {"counts that would wrap in 32 bits", withWord(16, 0xFFFFFFFF),
+         "name table of 4294967295 folders"},
         {"a folder table past the end", withWord(20, 400), "folder table (64 bytes at offset 400)"},
-        {"a file table offset past the end", withWord(28, 0xFFFFFFF0), "file table (64 bytes at offset 4294967280)"},
+        {"a file table offset past the end", withWord(28, 0xFFFFFFF0),
+         "file table (64 bytes at offset 4294967280)"},
         {"file data past the end", withWord(352 + 32 + 8, 6),
-         "small.par, file 1 \"d\\y.dds\": its 6 bytes at offset 418 run past the end of the archive (423 bytes)"},
+         "small.par, file 1 \"d\\y.dds\": its 6 bytes at offset 418 run past the end of the "
+         "archive (423 bytes)"},
         {"a data offset past the end", withWord(352 + 12, 0xFFFFFFFF), "file 0 \"x.txt\""},
         {"a folder tree that loops", withWord(288 + 4, 0), "folder 0 appears twice"},
     };

@@ -39,12 +39,14 @@ struct Layout {
 // that a test sees any that moved or changed.
 inline std::array<uint8_t, 16> FolderExtra(size_t index) {
     std::array<uint8_t, 16> bytes;
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0xF0 ^ (index * 16 + i));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(0xF0 ^ (index * 16 + i));
     return bytes;
 }
 inline std::array<uint8_t, 16> FileExtra(size_t index) {
     std::array<uint8_t, 16> bytes;
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x5A ^ (index * 16 + i));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(0x5A ^ (index * 16 + i));
     return bytes;
 }
 
@@ -54,7 +56,8 @@ struct Built {
 };
 
 // Writes the archive into out (empty, at 0).
-inline Built WriteArchive(Stream& out, const std::vector<Entry>& entries, const Layout& layout = {}) {
+inline Built WriteArchive(Stream& out, const std::vector<Entry>& entries,
+                          const Layout& layout = {}) {
     struct Folder {
         std::string name;
         std::vector<std::string> children;  // full folder paths
@@ -66,7 +69,8 @@ inline Built WriteArchive(Stream& out, const std::vector<Entry>& entries, const 
         const std::string& path = entries[i].path;
         std::string parent;
         size_t start = 0;
-        for (size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', start)) {
+        for (size_t slash = path.find('\\'); slash != std::string::npos;
+             slash = path.find('\\', start)) {
             std::string folder = path.substr(0, slash);
             if (!folders.contains(folder)) {
                 folders[folder].name = path.substr(start, slash - start);
@@ -130,7 +134,8 @@ inline Built WriteArchive(Stream& out, const std::vector<Entry>& entries, const 
         if (layout.aligned) position = (position + 2047) / 2048 * 2048;
         uint8_t* record = &head[fileTable + 32 * i];
         StoreBE32(record, entry.storedFlag);
-        StoreBE32(record + 4, entry.storedFlag == 0 ? static_cast<uint32_t>(entry.stored.size()) : entry.plainSize);
+        StoreBE32(record + 4, entry.storedFlag == 0 ? static_cast<uint32_t>(entry.stored.size())
+                                                    : entry.plainSize);
         StoreBE32(record + 8, static_cast<uint32_t>(entry.stored.size()));
         StoreBE32(record + 12, static_cast<uint32_t>(position));
         const auto extra = FileExtra(i);
@@ -150,7 +155,8 @@ inline Built WriteArchive(Stream& out, const std::vector<Entry>& entries, const 
     return built;
 }
 
-inline std::vector<uint8_t> BuildArchive(const std::vector<Entry>& entries, const Layout& layout = {}) {
+inline std::vector<uint8_t> BuildArchive(const std::vector<Entry>& entries,
+                                         const Layout& layout = {}) {
     MemoryStream out;
     WriteArchive(out, entries, layout);
     return out.TakeBytes();

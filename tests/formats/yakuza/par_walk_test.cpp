@@ -54,13 +54,15 @@ struct Walked {
     std::vector<std::string> log;
 };
 
-Walked Walk(const TInstaller& package, const std::vector<uint8_t>& archive, const WalkOptions& options = {}) {
+Walked Walk(const TInstaller& package, const std::vector<uint8_t>& archive,
+            const WalkOptions& options = {}) {
     TKesTntProgressBar current;
     TKesTntProgressBar nested;
     MemoryStream destination;
     Walked walked;
-    ProcessParArchive(package, std::make_unique<MemoryStream>(archive), destination, "/games/yakuza",
-                      "data\\stage.par", options.current ? *options.current : current,
+    ProcessParArchive(package, std::make_unique<MemoryStream>(archive), destination,
+                      "/games/yakuza", "data\\stage.par",
+                      options.current ? *options.current : current,
                       options.nested ? *options.nested : nested, walked.log, 0, 0, options.gog,
                       options.reportFound);
     walked.bytes = destination.TakeBytes();
@@ -99,8 +101,8 @@ uint64_t Aligned(uint64_t position) { return (position + 2047) / 2048 * 2048; }
 par_test::Entry Compressed(std::string path, const std::vector<uint8_t>& plain, int version = 1,
                            uint32_t flag = 1) {
     return {std::move(path),
-            version == 1 ? sllz_test::EncodeVersion1(plain) : sllz_test::EncodeVersion2(plain, 64), flag,
-            static_cast<uint32_t>(plain.size())};
+            version == 1 ? sllz_test::EncodeVersion1(plain) : sllz_test::EncodeVersion2(plain, 64),
+            flag, static_cast<uint32_t>(plain.size())};
 }
 
 std::vector<uint8_t> Text(size_t size, char seed) {
@@ -124,8 +126,9 @@ TEST_P(UncoveredArchiveTest, EveryEntryKeepsItsBytesFlagAndSizesInReverseOrder) 
     };
     const std::vector<uint8_t> source = par_test::BuildArchive(entries, GetParam());
     // The package covers a file of another archive only.
-    const TInstaller package = MakePackage({{"data\\other\\tex\\a.dds.kes", {0xFF, 0xFF, 0xFF, 0xFF}},
-                                            {"data\\stage2\\sub\\x.txt", Bytes("x")}});
+    const TInstaller package =
+        MakePackage({{"data\\other\\tex\\a.dds.kes", {0xFF, 0xFF, 0xFF, 0xFF}},
+                     {"data\\stage2\\sub\\x.txt", Bytes("x")}});
     RecordingBar current;
     const Walked walked = Walk(package, source, {.current = &current});
     const std::vector<uint8_t>& output = walked.bytes;
@@ -138,8 +141,9 @@ TEST_P(UncoveredArchiveTest, EveryEntryKeepsItsBytesFlagAndSizesInReverseOrder) 
     EXPECT_EQ(after.head, before.head);
     EXPECT_EQ(after.folderTable, before.folderTable);
 
-    const uint64_t tablesEnd = std::max<uint64_t>(before.folderTableOffset + before.folderTable.size(),
-                                                  before.fileTableOffset + before.fileTable.size());
+    const uint64_t tablesEnd =
+        std::max<uint64_t>(before.folderTableOffset + before.folderTable.size(),
+                           before.fileTableOffset + before.fileTable.size());
     uint64_t expected = Aligned(tablesEnd);
     for (size_t i = count; i-- > 0;) {
         const ParFile& was = before.files[i];
@@ -150,7 +154,8 @@ TEST_P(UncoveredArchiveTest, EveryEntryKeepsItsBytesFlagAndSizesInReverseOrder) 
         EXPECT_EQ(now.storedSize, was.storedSize);
         EXPECT_EQ(now.dataOffset, expected);
         EXPECT_EQ(Data(output, now), Data(source, was));
-        EXPECT_TRUE(std::equal(after.fileTable.begin() + 32 * i + 16, after.fileTable.begin() + 32 * i + 32,
+        EXPECT_TRUE(std::equal(after.fileTable.begin() + 32 * i + 16,
+                               after.fileTable.begin() + 32 * i + 32,
                                before.fileTable.begin() + 32 * i + 16));
         expected = Aligned(now.dataOffset + now.storedSize);
     }
@@ -164,6 +169,23 @@ INSTANTIATE_TEST_SUITE_P(Layouts, UncoveredArchiveTest,
                          ::testing::Values(par_test::Layout{}, par_test::Layout{.aligned = false},
                                            par_test::Layout{.aligned = false, .tableGap = 100},
                                            par_test::Layout{.fileTableFirst = true}));
+
+TEST(ParWalkTest, RewrittenArchiveRewritesToItself) {
+    // Its data lies in reverse table order, so the walk reads it forwards;
+    // one entry is larger than the walk's read window.
+    std::vector<uint8_t> large(9 << 20);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7 + i / 4099);
+    const std::vector<uint8_t> source = par_test::BuildArchive({
+        {"a.gmd", Text(5000, 'a')},
+        {"large.dds", large},
+        Compressed("db\\c.bin", Text(3000, 'c')),
+        {"d.txt", Bytes("d")},
+    });
+    const std::vector<uint8_t> once = Walk(MakePackage({}), source).bytes;
+    EXPECT_EQ(Plain(once, "large.dds"), large);
+    EXPECT_EQ(Plain(once, "db\\c.bin"), Text(3000, 'c'));
+    EXPECT_EQ(Walk(MakePackage({}), once).bytes, once);
+}
 
 TEST(ParWalkTest, ArchiveWithoutFilesKeepsItsTables) {
     const std::vector<uint8_t> source = par_test::BuildArchive({});
@@ -230,7 +252,8 @@ TEST(ParWalkTest, CoveredTextureIsPatchedAndStoredPlainly) {
             EXPECT_EQ(now.storedFlag, FileAt(before, path).storedFlag);
             EXPECT_EQ(Data(walked.bytes, now), Data(source, FileAt(before, path))) << path;
         }
-        EXPECT_EQ(walked.log, std::vector<std::string>{Utf8ToCp1251("Найден data\\stage\\tex\\a.dds")});
+        EXPECT_EQ(walked.log,
+                  std::vector<std::string>{Utf8ToCp1251("Найден data\\stage\\tex\\a.dds")});
     }
 }
 
@@ -252,8 +275,8 @@ TEST(ParWalkTest, NestedArchivesArePatchedTwoLevelsDownAndMoveTheTopTwoBars) {
         Compressed("inner.par", inner, 2),
         {"z.txt", Bytes("z")},
     });
-    const TInstaller package =
-        MakePackage({{"data\\stage\\inner\\mid\\deep\\b.dds.kes", MakePatch(original, translated)}});
+    const TInstaller package = MakePackage(
+        {{"data\\stage\\inner\\mid\\deep\\b.dds.kes", MakePatch(original, translated)}});
 
     RecordingBar current;
     RecordingBar nested;
@@ -272,12 +295,14 @@ TEST(ParWalkTest, NestedArchivesArePatchedTwoLevelsDownAndMoveTheTopTwoBars) {
     // The outer archive moves the current bar, the inner one the nested bar;
     // the three entries of mid.par move a bar nobody sees.
     EXPECT_EQ(current.calls, (std::vector<std::string>{"max 2", "at 0", "+1", "+1", "at 2"}));
-    EXPECT_EQ(nested.calls, (std::vector<std::string>{"at 0", "max 2", "at 0", "+1", "+1", "at 2"}));
+    EXPECT_EQ(nested.calls,
+              (std::vector<std::string>{"at 0", "max 2", "at 0", "+1", "+1", "at 2"}));
 }
 
 TEST(ParWalkTest, BinEntriesStartingWithAnArmpHeaderAreTablesWhateverTheirName) {
     // "skin.dds.bin" is a patched texture by name; the content decides first.
-    const std::vector<uint8_t> armp = Bytes(std::string_view("armp\0\0\0\0 rest of the table...", 30));
+    const std::vector<uint8_t> armp =
+        Bytes(std::string_view("armp\0\0\0\0 rest of the table...", 30));
     std::vector<uint8_t> notArmp = armp;
     notArmp[7] = 1;
     std::vector<uint8_t> damagedStart = sllz_test::EncodeVersion2(notArmp, 64);
@@ -299,25 +324,28 @@ TEST(ParWalkTest, BinEntriesStartingWithAnArmpHeaderAreTablesWhateverTheirName) 
         const std::vector<uint8_t> plain = test.entry.storedFlag ? armp : test.entry.stored;
         std::vector<uint8_t> translated = plain;
         translated.back() = '!';
-        const TInstaller package =
-            MakePackage({{"data\\stage\\" + test.entry.path + ".kes", MakePatch(plain, translated)}});
+        const TInstaller package = MakePackage(
+            {{"data\\stage\\" + test.entry.path + ".kes", MakePatch(plain, translated)}});
         const Walked walked = Walk(package, par_test::BuildArchive({test.entry}));
         const ParFile file = Tables(walked.bytes).files[0];
-        EXPECT_EQ(file.storedFlag == 0 && Data(walked.bytes, file) == translated, test.patched) << test.name;
+        EXPECT_EQ(file.storedFlag == 0 && Data(walked.bytes, file) == translated, test.patched)
+            << test.name;
     }
 
     // A compressed entry whose start cannot be unpacked is no table: copied
     // as stored when nothing covers it, an error naming it when something does.
-    const std::vector<uint8_t> damaged =
-        par_test::BuildArchive({{"db\\skin.dds.bin", damagedStart, 1, static_cast<uint32_t>(notArmp.size())}});
+    const std::vector<uint8_t> damaged = par_test::BuildArchive(
+        {{"db\\skin.dds.bin", damagedStart, 1, static_cast<uint32_t>(notArmp.size())}});
     const Walked copied = Walk(MakePackage({}), damaged);
     EXPECT_EQ(Data(copied.bytes, Tables(copied.bytes).files[0]), damagedStart);
-    const TInstaller covering = MakePackage({{"data\\stage\\db\\skin.dds.bin.kes", MakePatch(notArmp, armp)}});
+    const TInstaller covering =
+        MakePackage({{"data\\stage\\db\\skin.dds.bin.kes", MakePatch(notArmp, armp)}});
     try {
         Walk(covering, damaged);
         ADD_FAILURE() << "no error";
     } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("data\\stage.par, file 0 \"db\\skin.dds.bin\": the SLLZ chunk"),
+        EXPECT_NE(std::string(error.what())
+                      .find("data\\stage.par, file 0 \"db\\skin.dds.bin\": the SLLZ chunk"),
                   std::string::npos)
             << error.what();
     }
@@ -330,16 +358,20 @@ class SparseSource final : public Stream {
 public:
     SparseSource(std::vector<uint8_t> head, uint64_t size) : head_(std::move(head)), size_(size) {}
     size_t Read(void* buffer, size_t count) override {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(count, size_ - std::min(position_, size_)));
+        const size_t n =
+            static_cast<size_t>(std::min<uint64_t>(count, size_ - std::min(position_, size_)));
         auto* out = static_cast<uint8_t*>(buffer);
-        for (size_t i = 0; i < n && position_ + i < head_.size(); ++i) out[i] = head_[position_ + i];
+        for (size_t i = 0; i < n && position_ + i < head_.size(); ++i)
+            out[i] = head_[position_ + i];
         position_ += n;
         return n;
     }
     void Write(const void*, size_t) override { throw StreamWriteError("read only"); }
     uint64_t Seek(int64_t offset, SeekOrigin origin) override {
-        position_ = static_cast<uint64_t>(
-            (origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? position_ : size_) + offset);
+        position_ = static_cast<uint64_t>((origin == SeekOrigin::Begin     ? 0
+                                           : origin == SeekOrigin::Current ? position_
+                                                                           : size_) +
+                                          offset);
         return position_;
     }
     uint64_t Position() const override { return position_; }
@@ -365,8 +397,10 @@ public:
         size_ = std::max(size_, position_);
     }
     uint64_t Seek(int64_t offset, SeekOrigin origin) override {
-        position_ = static_cast<uint64_t>(
-            (origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? position_ : size_) + offset);
+        position_ = static_cast<uint64_t>((origin == SeekOrigin::Begin     ? 0
+                                           : origin == SeekOrigin::Current ? position_
+                                                                           : size_) +
+                                          offset);
         return position_;
     }
     uint64_t Position() const override { return position_; }
@@ -397,8 +431,9 @@ TEST(ParWalkTest, ArchivesPastFourGibibytesAreRefused) {
     TKesTntProgressBar bar;
     std::vector<std::string> log;
     auto rewrite = [&](const std::vector<uint8_t>& head, CountingDestination& destination) {
-        ProcessParArchive(package, std::make_unique<SparseSource>(head, 2048 + uint64_t{0x80000000}),
-                          destination, "/games", "data\\big.par", bar, bar, log, 0, 0, false, false);
+        ProcessParArchive(
+            package, std::make_unique<SparseSource>(head, 2048 + uint64_t{0x80000000}), destination,
+            "/games", "data\\big.par", bar, bar, log, 0, 0, false, false);
     };
 
     // Exactly 4 GiB: the last entry ends at the limit.
@@ -417,7 +452,8 @@ TEST(ParWalkTest, ArchivesPastFourGibibytesAreRefused) {
         rewrite(tooLarge, refused);
         ADD_FAILURE() << "no error";
     } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("data\\big.par, file 0 \"a.bin\": placed at offset 2147485696"),
+        EXPECT_NE(std::string(error.what())
+                      .find("data\\big.par, file 0 \"a.bin\": placed at offset 2147485696"),
                   std::string::npos)
             << error.what();
         EXPECT_NE(std::string(error.what()).find("past 4 GiB"), std::string::npos);

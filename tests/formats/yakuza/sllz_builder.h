@@ -59,7 +59,9 @@ public:
 
     const std::vector<uint8_t>& Payload() const { return payload_; }
     uint32_t PlainSize() const { return plainSize_; }
-    std::vector<uint8_t> Stored() const { return sllz_test::Stored(kVersion1Word, plainSize_, payload_); }
+    std::vector<uint8_t> Stored() const {
+        return sllz_test::Stored(kVersion1Word, plainSize_, payload_);
+    }
 
 private:
     void Token(bool reference) {
@@ -122,7 +124,8 @@ inline std::vector<uint8_t> EncodeVersion1(std::span<const uint8_t> plain) {
             }
         }
         if (bestLength >= kMinLength) {
-            tokens.Reference(static_cast<unsigned>(bestDistance), static_cast<unsigned>(bestLength));
+            tokens.Reference(static_cast<unsigned>(bestDistance),
+                             static_cast<unsigned>(bestLength));
             for (size_t i = 0; i < bestLength; ++i) insert(at + i);
             at += bestLength;
         } else {
@@ -135,13 +138,15 @@ inline std::vector<uint8_t> EncodeVersion1(std::span<const uint8_t> plain) {
 }
 
 // Version 2: zlib chunks of at most chunkSize plain bytes each.
-inline std::vector<uint8_t> EncodeVersion2(std::span<const uint8_t> plain, size_t chunkSize = 1 << 16) {
+inline std::vector<uint8_t> EncodeVersion2(std::span<const uint8_t> plain,
+                                           size_t chunkSize = 1 << 16) {
     std::vector<uint8_t> payload;
     for (size_t at = 0; at < plain.size(); at += chunkSize) {
         const size_t length = std::min(chunkSize, plain.size() - at);
         uLongf packedSize = compressBound(static_cast<uLong>(length));
         std::vector<uint8_t> packed(packedSize);
-        if (compress(packed.data(), &packedSize, plain.data() + at, static_cast<uLong>(length)) != Z_OK) {
+        if (compress(packed.data(), &packedSize, plain.data() + at, static_cast<uLong>(length)) !=
+            Z_OK) {
             throw std::runtime_error("zlib compress failed");
         }
         const uint32_t chunk = static_cast<uint32_t>(packedSize + 5);
@@ -150,7 +155,8 @@ inline std::vector<uint8_t> EncodeVersion2(std::span<const uint8_t> plain, size_
         payload.push_back(static_cast<uint8_t>(chunk));
         payload.push_back(0);
         payload.push_back(0);
-        payload.insert(payload.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));
+        payload.insert(payload.end(), packed.begin(),
+                       packed.begin() + static_cast<long>(packedSize));
     }
     return Stored(kVersion2Word, static_cast<uint32_t>(plain.size()), payload);
 }

@@ -48,15 +48,15 @@ TEST(SllzTest, SpelledOutVersion1Stream) {
     // a literal: the second flag byte stands between the back-reference's
     // flag bit and its two bytes.
     const std::vector<uint8_t> stored = {
-        'S', 'L', 'L', 'Z',                 // magic
-        0x00, 0x01, 0x10, 0x00,             // version word 0x00100100: version 1
-        0x0B, 0x00, 0x00, 0x00,             // plain size 11
-        0x1C, 0x00, 0x00, 0x00,             // stored size 28, header included
-        0x01,                               // flags: tokens 1-7 literals, token 8 a reference
-        'a', 'b', 'c', 'd', 'e', 'f', 'g',  // tokens 1-7
-        0x00,                               // flags of the next group: token 9 a literal
-        0x60, 0x00,                         // token 8: v = 0x0060, distance 7, length 3
-        'z',                                // token 9
+        'S',  'L',  'L',  'Z',                  // magic
+        0x00, 0x01, 0x10, 0x00,                 // version word 0x00100100: version 1
+        0x0B, 0x00, 0x00, 0x00,                 // plain size 11
+        0x1C, 0x00, 0x00, 0x00,                 // stored size 28, header included
+        0x01,                                   // flags: tokens 1-7 literals, token 8 a reference
+        'a',  'b',  'c',  'd',  'e', 'f', 'g',  // tokens 1-7
+        0x00,                                   // flags of the next group: token 9 a literal
+        0x60, 0x00,                             // token 8: v = 0x0060, distance 7, length 3
+        'z',                                    // token 9
     };
     EXPECT_EQ(TokenWriter().Literals("abcdefg").Reference(7, 3).Literal('z').Stored(), stored);
 
@@ -82,10 +82,14 @@ TEST(SllzTest, Version1BackReferences) {
          TokenWriter().Literal('x').Reference(1, 18), std::vector<uint8_t>(19, 'x')},
         {"a distance shorter than the length repeats a pattern",
          TokenWriter().Literals("ab").Reference(2, 7), Bytes("ababababa")},
-        {"distance 4096 reaches the first byte", farTokens,
-         Concat(window, {0, 1, 2, 3, 4})},
+        {"distance 4096 reaches the first byte", farTokens, Concat(window, {0, 1, 2, 3, 4})},
         {"references as the eighth token of two groups",
-         TokenWriter().Literals("abcdefg").Reference(7, 3).Literals("hijklmn").Reference(14, 4).Literal('z'),
+         TokenWriter()
+             .Literals("abcdefg")
+             .Reference(7, 3)
+             .Literals("hijklmn")
+             .Reference(14, 4)
+             .Literal('z'),
          Bytes("abcdefgabchijklmndefgz")},
     };
     for (const Case& test : cases) EXPECT_EQ(Unpack(test.tokens.Stored()), test.plain) << test.name;
@@ -94,7 +98,8 @@ TEST(SllzTest, Version1BackReferences) {
 TEST(SllzTest, AnyVersionWordButTheVersion2OneMeansVersion1) {
     const TokenWriter tokens = TokenWriter().Literals("abc").Reference(3, 6);
     for (uint32_t word : {0x00100100u, 0x00100201u, 0x00000000u, 0xDEADBEEFu}) {
-        EXPECT_EQ(Unpack(sllz_test::Stored(word, tokens.PlainSize(), tokens.Payload())), Bytes("abcabcabc"))
+        EXPECT_EQ(Unpack(sllz_test::Stored(word, tokens.PlainSize(), tokens.Payload())),
+                  Bytes("abcabcabc"))
             << std::hex << word;
     }
 }
@@ -104,8 +109,10 @@ TEST(SllzTest, EncodedDataComesBackWhole) {
         const std::vector<uint8_t> plain = Sample(size, static_cast<uint32_t>(size));
         const std::vector<uint8_t> version1 = sllz_test::EncodeVersion1(plain);
         EXPECT_EQ(Unpack(version1), plain) << "version 1, " << size << " bytes";
-        EXPECT_EQ(Unpack(sllz_test::EncodeVersion2(plain, 4096)), plain) << "version 2, " << size << " bytes";
-        if (size >= 4097) EXPECT_LT(version1.size(), plain.size() * 3 / 4) << "no back-references found";
+        EXPECT_EQ(Unpack(sllz_test::EncodeVersion2(plain, 4096)), plain)
+            << "version 2, " << size << " bytes";
+        if (size >= 4097)
+            EXPECT_LT(version1.size(), plain.size() * 3 / 4) << "no back-references found";
     }
 }
 
@@ -128,7 +135,9 @@ public:
         return got;
     }
     void Write(const void*, size_t) override { throw StreamWriteError("read only"); }
-    uint64_t Seek(int64_t offset, SeekOrigin origin) override { return inner_.Seek(offset, origin); }
+    uint64_t Seek(int64_t offset, SeekOrigin origin) override {
+        return inner_.Seek(offset, origin);
+    }
     uint64_t Position() const override { return inner_.Position(); }
     uint64_t Size() const override { return inner_.Size(); }
     void SetSize(uint64_t) override { throw StreamWriteError("read only"); }
@@ -142,8 +151,14 @@ private:
 TEST(SllzTest, TheStartOfAnEntryNeedsOnlyTheStartOfItsData) {
     // Damage after the first bytes goes unnoticed when only they are asked
     // for, and a large entry is not read through.
-    const std::vector<uint8_t> damaged =
-        TokenWriter().Literals("armp").Literal(0).Literal(0).Literal(0).Literal(0).Reference(100, 3).Stored();
+    const std::vector<uint8_t> damaged = TokenWriter()
+                                             .Literals("armp")
+                                             .Literal(0)
+                                             .Literal(0)
+                                             .Literal(0)
+                                             .Literal(0)
+                                             .Reference(100, 3)
+                                             .Stored();
     EXPECT_THROW(Unpack(damaged), FormatError);
     EXPECT_EQ(Unpack(damaged, 8), Bytes(std::string_view("armp\0\0\0\0", 8)));
 
@@ -155,7 +170,7 @@ TEST(SllzTest, TheStartOfAnEntryNeedsOnlyTheStartOfItsData) {
         CountingReader source(stored);
         EXPECT_EQ(ReadSllz(source, stored.size(), "test entry", 8),
                   std::vector<uint8_t>(noise.begin(), noise.begin() + 8));
-        EXPECT_LE(source.BytesRead(), 16u + (1u << 16));
+        EXPECT_LE(source.BytesRead(), 16u + 4096u);
     }
 }
 
@@ -181,28 +196,36 @@ TEST(SllzTest, DamagedDataIsRefused) {
     };
     const Case cases[] = {
         {"an empty entry", {}, "shorter than its 16-byte SLLZ header"},
-        {"a header cut short", {'S', 'L', 'L', 'Z', 0x00, 0x01, 0x10, 0x00, 0x03, 0x00},
+        {"a header cut short",
+         {'S', 'L', 'L', 'Z', 0x00, 0x01, 0x10, 0x00, 0x03, 0x00},
          "compressed data of 10 bytes is shorter than its 16-byte SLLZ header"},
-        {"a stored size below the header's own", withByte(abc.Stored(), 12, 8), "stored size of 8 bytes"},
-        {"a stored size past the entry", withByte(abc.Stored(), 12, 200), "stored size of 200 bytes"},
+        {"a stored size below the header's own", withByte(abc.Stored(), 12, 8),
+         "stored size of 8 bytes"},
+        {"a stored size past the entry", withByte(abc.Stored(), 12, 200),
+         "stored size of 200 bytes"},
         {"a back-reference before the start of the output",
-         TokenWriter().Literal('a').Reference(2, 3).Stored(), "reaches 2 bytes back, before the start"},
+         TokenWriter().Literal('a').Reference(2, 3).Stored(),
+         "reaches 2 bytes back, before the start"},
         {"a back-reference past the plain size",
-         sllz_test::Stored(sllz_test::kVersion1Word, 5, TokenWriter().Literals("ab").Reference(2, 4).Payload()),
+         sllz_test::Stored(sllz_test::kVersion1Word, 5,
+                           TokenWriter().Literals("ab").Reference(2, 4).Payload()),
          "past the plain size of 5"},
         {"a version 1 payload that ends early",
-         sllz_test::Stored(sllz_test::kVersion1Word, 4, abc.Payload()), "ends after 4 bytes with 3 of 4"},
-        {"a back-reference cut in half", sllz_test::Stored(sllz_test::kVersion1Word, 5, halfReference),
+         sllz_test::Stored(sllz_test::kVersion1Word, 4, abc.Payload()),
+         "ends after 4 bytes with 3 of 4"},
+        {"a back-reference cut in half",
+         sllz_test::Stored(sllz_test::kVersion1Word, 5, halfReference),
          "ends after 4 bytes with 2 of 5"},
         {"a plain size of 4 GB over a 100-byte version 1 payload",
          sllz_test::Stored(sllz_test::kVersion1Word, 0xFFFFFFF0, hundredBytes),
          "plain size of 4294967280 bytes, more than a payload of 100 bytes can produce"},
-        {"a plain size of 4 GB over a 100-byte version 2 payload", version2(0xFFFFFFF0, hundredBytes),
-         "more than a payload of 100 bytes can produce"},
+        {"a plain size of 4 GB over a 100-byte version 2 payload",
+         version2(0xFFFFFFF0, hundredBytes), "more than a payload of 100 bytes can produce"},
         {"a version 2 payload that ends early", version2(3001, zlibPayload), "with 3000 of 3001"},
         {"a chunk shorter than its own header", version2(10, {0x00, 0x00, 0x04, 0x00, 0x00, 0x78}),
          "gives a length of 4 bytes"},
-        {"a chunk longer than the payload", version2(10, Concat({0x00, 0x10, 0x00, 0x00, 0x00}, hundredBytes)),
+        {"a chunk longer than the payload",
+         version2(10, Concat({0x00, 0x10, 0x00, 0x00, 0x00}, hundredBytes)),
          "gives a length of 4096 bytes"},
         {"a chunk that is not zlib data", version2(3000, withByte(zlibPayload, 5, 0x00)),
          "is not a valid zlib stream"},
@@ -211,8 +234,9 @@ TEST(SllzTest, DamagedDataIsRefused) {
         {"a chunk that yields more than the plain size", version2(2500, zlibPayload),
          "yields more than the plain size of 2500 bytes"},
         {"a chunk that ends inside its zlib stream",
-         version2(1000, Concat({0x00, 0x00, 40, 0x00, 0x00}, std::vector<uint8_t>(zlibPayload.begin() + 5,
-                                                                                 zlibPayload.begin() + 40))),
+         version2(1000,
+                  Concat({0x00, 0x00, 40, 0x00, 0x00},
+                         std::vector<uint8_t>(zlibPayload.begin() + 5, zlibPayload.begin() + 40))),
          "ends inside its zlib stream"},
     };
     for (const Case& test : cases) {
