@@ -64,6 +64,9 @@ bool IsCovered(const ParEntryJob& job, ParLookup lookup) {
                    0;
         case ParLookup::PatchFile:
             return FindEntry(package, job.prefix + job.entryPath + ".kes", job.walk.Store()) >= 0;
+        case ParLookup::TextFile:
+            return FindEntry(package, job.prefix + ReplaceExtension(job.entryPath, ".txt"),
+                             job.walk.Store()) >= 0;
     }
     return false;
 }
@@ -105,7 +108,9 @@ void WalkParArchive(const ParWalkSettings& walk, std::unique_ptr<Stream> source,
         const ParEntryJob job{walk,          path,      prefix,
                               file.fullPath, file.name, packagePrefix + file.fullPath,
                               nestedBar,     privateBar};
-        if (row != nullptr && IsCovered(job, row->lookup)) {
+        if (row != nullptr &&
+            (row->servesGeneration == nullptr || row->servesGeneration(walk.textGeneration)) &&
+            IsCovered(job, row->lookup)) {
             if (walk.reportFound)
                 walk.log.push_back(Utf8ToCp1251("Найден ") + prefix + file.fullPath);
             auto plain = std::make_unique<MemoryStream>(ReadParFile(*source, file, fileContext));

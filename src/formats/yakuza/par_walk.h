@@ -57,12 +57,18 @@ enum class ParLookup {
     Folder,
     // The package file prefix + entry path + ".kes".
     PatchFile,
+    // The package text file prefix + entry path with its extension
+    // replaced by ".txt".
+    TextFile,
 };
 
 struct ParConverterRow {
     int kind;  // YakuzaFileKind
     ParLookup lookup;
     ParConverter convert;
+    // Whether the converter serves the walk's text generation; null for
+    // every generation. An entry it does not serve is copied as stored.
+    bool (*servesGeneration)(int textGeneration) = nullptr;
 };
 
 // The row of kind, or nullptr: an entry of a kind without a converter is
