@@ -1,6 +1,7 @@
 // Install, Remove and Run as the window runs them, against a local server.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -26,6 +27,8 @@ TEST_F(ServerWindowTest, InstallAndRemoveHoldTheCommandsUntilTheJobEnds) {
     WaitForJob();
     EXPECT_EQ(MemoLines().back(), Entry(kMsgFinished));
     EXPECT_EQ(GameFile(), kTranslated);
+    // The job sized the top bar to its one listed file (and emptied it at the end).
+    EXPECT_EQ(Control<QProgressBar>("ArchivesBar")->maximum(), 1);
     EXPECT_FALSE(Enabled("tntbt_install"));
     EXPECT_TRUE(Enabled("tntbt_run"));
     EXPECT_TRUE(Enabled("tntbt_uninstall"));

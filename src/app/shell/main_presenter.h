@@ -52,8 +52,6 @@ public:
     const WindowState& State() const { return state_; }
     const std::string& SelectedAppId() const { return selectedAppId_; }
     const Settings& SettingsList() const { return settings_; }
-    const TMessage& Messages() const { return *messages_; }
-    const std::filesystem::path& SettingsPath() const { return settingsPath_; }
     // From the start of a job until its end has refreshed the window.
     bool JobRunning() const { return job_ != nullptr && !jobDone_; }
 

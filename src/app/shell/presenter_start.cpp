@@ -1,4 +1,5 @@
 // Start-up, the settings file and the small handlers of the window.
+#include <algorithm>
 #include <charconv>
 
 #include "app/shell/main_presenter.h"
