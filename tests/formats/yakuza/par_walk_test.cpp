@@ -111,7 +111,13 @@ std::vector<uint8_t> Text(size_t size, char seed) {
     return bytes;
 }
 
-class UncoveredArchiveTest : public ::testing::TestWithParam<par_test::Layout> {};
+struct LayoutCase {
+    const char* name;
+    par_test::Layout layout;
+};
+void PrintTo(const LayoutCase& layout, std::ostream* out) { *out << layout.name; }
+
+class UncoveredArchiveTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(UncoveredArchiveTest, EveryEntryKeepsItsBytesFlagAndSizesInReverseOrder) {
     std::vector<uint8_t> armp = Bytes(std::string_view("armp\0\0\0\0 table", 14));
@@ -124,7 +130,7 @@ TEST_P(UncoveredArchiveTest, EveryEntryKeepsItsBytesFlagAndSizesInReverseOrder) 
         {"sub.par", par_test::BuildArchive({{"inner.txt", Bytes("inner")}})},
         {"tex\\b.dds", Text(2048, 'b')},
     };
-    const std::vector<uint8_t> source = par_test::BuildArchive(entries, GetParam());
+    const std::vector<uint8_t> source = par_test::BuildArchive(entries, GetParam().layout);
     // The package covers a file of another archive only.
     const TInstaller package =
         MakePackage({{"data\\other\\tex\\a.dds.kes", {0xFF, 0xFF, 0xFF, 0xFF}},
@@ -165,10 +171,12 @@ TEST_P(UncoveredArchiveTest, EveryEntryKeepsItsBytesFlagAndSizesInReverseOrder) 
     EXPECT_TRUE(walked.log.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, UncoveredArchiveTest,
-                         ::testing::Values(par_test::Layout{}, par_test::Layout{.aligned = false},
-                                           par_test::Layout{.aligned = false, .tableGap = 100},
-                                           par_test::Layout{.fileTableFirst = true}));
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, UncoveredArchiveTest,
+    ::testing::Values(LayoutCase{"Aligned", {}}, LayoutCase{"Packed", {.aligned = false}},
+                      LayoutCase{"GapBeforeTheTables", {.aligned = false, .tableGap = 100}},
+                      LayoutCase{"FileTableFirst", {.fileTableFirst = true}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 TEST(ParWalkTest, RewrittenArchiveRewritesToItself) {
     // Its data lies in reverse table order, so the walk reads it forwards;
