@@ -50,9 +50,12 @@ TEST_F(WindowTest, SelectionFollowsTheFilterAndSurvivesAClickOnEmptySpace) {
     EXPECT_EQ(form->Presenter().SelectedAppId(), "834530");
     Control<QTabBar>("tntbcntrl_Pass")->setCurrentIndex(1);
     EXPECT_EQ(SelectedTitle(), "Yakuza Kiwami");
+    EXPECT_TRUE(Control<QWidget>("tntrdgrpStroreSteam")->isEnabled());
     Control<QTabBar>("tntbcntrl_Pass")->setCurrentIndex(0);
     EXPECT_EQ(ShownTitles(), QStringList{"Devil May Cry HD Collection"});
     EXPECT_EQ(SelectedTitle(), "Devil May Cry HD Collection");
+    // The buttons and the store choice follow the game the filter selected.
+    EXPECT_FALSE(Control<QWidget>("tntrdgrpStroreSteam")->isEnabled());
 }
 
 TEST_F(WindowTest, StoreChoiceIsOfferedOnlyForGamesWithAGogEdition) {

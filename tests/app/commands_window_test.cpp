@@ -12,14 +12,15 @@ namespace {
 
 TEST_F(ServerWindowTest, InstallAndRemoveHoldTheCommandsUntilTheJobEnds) {
     // A stored account, but the guest tab: the guest account is what the
-    // server accepts.
-    WriteServerSettings({"UserName=Ivan", "Password=wrong", "SteamDeck=1"});
+    // server accepts. The game has no GOG edition, so the stored GOG choice
+    // gives way to the Steam library.
+    WriteServerSettings({"UserName=Ivan", "Password=wrong", "Store=1"});
     Open();
     Control<QTabBar>("tntbcntrl_Pass")->setCurrentIndex(0);
     ASSERT_EQ(form->Presenter().SelectedAppId(), kAppId);
 
     Control<QPushButton>("tntbt_install")->click();
-    EXPECT_EQ(desktop.browseTitles, std::vector<std::u16string>{u"Select Folder"});
+    EXPECT_EQ(RadioChoice(Control<QWidget>("tntrdgrpStroreSteam")), 0);
     EXPECT_TRUE(form->Presenter().JobRunning());
     for (const char* name : {"tntbt_install", "tntbt_uninstall", "tntbt_update", "lv_Games"}) {
         EXPECT_FALSE(Enabled(name)) << name;
@@ -49,9 +50,12 @@ TEST_F(ServerWindowTest, InstallAndRemoveHoldTheCommandsUntilTheJobEnds) {
 }
 
 TEST_F(ServerWindowTest, ClosingDuringAJobWaitsForItsEnd) {
+    // Deck: the folder is the user's choice.
+    std::filesystem::remove(SteamManifest());
     WriteServerSettings({"SteamDeck=1"});
     Open();
     Control<QPushButton>("tntbt_install")->click();
+    EXPECT_EQ(desktop.browseTitles, std::vector<std::u16string>{u"Select Folder"});
     ASSERT_TRUE(form->Presenter().JobRunning());
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
@@ -75,7 +79,8 @@ TEST_F(ServerWindowTest, NoKansaiChoiceStopsBeforeAnythingElse) {
 }
 
 TEST_F(ServerWindowTest, AccountIsTrimmedAndAMissingFolderIsReportedAfterTheUpdateCheck) {
-    // No Steam in the test's home: the Steam edition is not found.
+    // No manifest in the Steam library: the game is not found.
+    std::filesystem::remove(SteamManifest());
     WriteServerSettings({"UserName=  Ivan Petrov  ", "Password=\tpw  "});
     Open();
     Control<QPushButton>("tntbt_install")->click();

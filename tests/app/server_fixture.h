@@ -1,8 +1,8 @@
 #pragma once
 // The window against a glossarion-server on loopback: the settings file
 // names the server, which serves one translation for Devil May Cry HD
-// Collection to the guest account, and a game folder holds the file that
-// the translation replaces.
+// Collection to the guest account, and the game, with the file that the
+// translation replaces, lies in a Steam library of the test's home.
 #include "app/window_fixture.h"
 #include "packages/KestrelInstaller.h"
 #include "support/server_process.h"
@@ -27,8 +27,9 @@ protected:
                                   TextFile("_Info.txt", "EngineKind=1\r\nRequiredSpace=0\r\nDate=5\r\n"),
                                   TextFile("_FileList.txt", "data\\movie.usm\r\n"),
                               })));
-        WriteBytes(game.Path() / "data" / "movie.usm", kOriginal);
-        desktop.browseAnswer = game.Path().string();
+        WriteBytes(SteamManifest(), "\t\"installdir\"\t\t\"DMC HD\"\n");
+        WriteBytes(gameFolder / "data" / "movie.usm", kOriginal);
+        desktop.browseAnswer = gameFolder.string();
     }
 
     static std::string Packed(const std::vector<uint8_t>& bytes) {
@@ -47,10 +48,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Presenter().JobRunning(); }, 120000));
     }
     bool Enabled(const char* name) const { return Control<QWidget>(name)->isEnabled(); }
-    std::string GameFile() const { return ReadBytes(game.Path() / "data" / "movie.usm"); }
+    std::string GameFile() const { return ReadBytes(gameFolder / "data" / "movie.usm"); }
+    std::filesystem::path SteamManifest() const {
+        return home.Path() / ".steam/steam/steamapps/appmanifest_631510.acf";
+    }
 
     ServerProcess server;
-    TempFolder game;
+    const std::filesystem::path gameFolder = home.Path() / ".steam/steam/steamapps/common/DMC HD";
 };
 
 }  // namespace glossarion::test
