@@ -63,7 +63,8 @@ void BM_FindEntry(benchmark::State& state) {
     std::vector<std::string> queries;
     for (int q = 0; q < 4096; ++q) {
         int a = int(random() % kArchives);
-        std::string name = EntryName(q % 4 == 3 ? a + kArchives : a, int(random() % 4), int(random() % 50));
+        std::string name =
+            EntryName(q % 4 == 3 ? a + kArchives : a, int(random() % 4), int(random() % 50));
         queries.push_back(name.replace(0, 4, "DATA"));
     }
     size_t q = 0;
@@ -96,7 +97,9 @@ void BM_FindFolderEntryWalk(benchmark::State& state) {
         TInstaller package = shared;
         package.index = std::make_shared<PackageIndex>(*shared.names);
         state.ResumeTiming();
-        for (const std::string& path : queries) benchmark::DoNotOptimize(FindFolderEntry(package, path));
+        for (const std::string& path : queries) {
+            benchmark::DoNotOptimize(FindFolderEntry(package, path));
+        }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(queries.size()));
 }
@@ -114,7 +117,9 @@ void BM_FindFolderEntryAllNew(benchmark::State& state) {
         TInstaller package = shared;
         package.index = std::make_shared<PackageIndex>(*shared.names);
         state.ResumeTiming();
-        for (const std::string& path : queries) benchmark::DoNotOptimize(FindFolderEntry(package, path));
+        for (const std::string& path : queries) {
+            benchmark::DoNotOptimize(FindFolderEntry(package, path));
+        }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(queries.size()));
 }
@@ -122,11 +127,11 @@ BENCHMARK(BM_FindFolderEntryAllNew)->Unit(benchmark::kMillisecond);
 
 // Text like a translation's: Windows-1251 words in lines of game strings.
 std::vector<uint8_t> SampleText(size_t size) {
-    const std::vector<std::string> words = {
-        Utf8ToCp1251("и"), Utf8ToCp1251("в"), Utf8ToCp1251("не"), Utf8ToCp1251("что"),
-        Utf8ToCp1251("деньги"), Utf8ToCp1251("задание"), Utf8ToCp1251("получено"),
-        Utf8ToCp1251("предмет"), Utf8ToCp1251("бой"), Utf8ToCp1251("улица"),
-        Utf8ToCp1251("Нажмите"), Utf8ToCp1251("чтобы"), "{\\n}", "[A]", "..."};
+    std::vector<std::string> words;
+    for (const char* word : {"и", "в", "не", "что", "деньги", "задание", "получено", "предмет",
+                             "бой", "улица", "Нажмите", "чтобы", "{\\n}", "[A]", "..."}) {
+        words.push_back(Utf8ToCp1251(word));
+    }
     std::mt19937 random(11);
     std::geometric_distribution<size_t> pick(0.2);
     std::vector<uint8_t> text;

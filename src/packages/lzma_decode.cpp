@@ -66,8 +66,9 @@ std::vector<uint8_t> DecodeLzmaAlone(std::span<const uint8_t> file, uint64_t max
     if (declared == 0) return {};
 
     std::span<const uint8_t> body = file.subspan(std::min(file.size(), kHeaderSize));
-    const uint64_t plausible =
-        body.size() < kUnknownSize / kMaxExpansion ? (body.size() + 1) * kMaxExpansion : kUnknownSize;
+    const uint64_t plausible = body.size() < kUnknownSize / kMaxExpansion
+                                   ? (body.size() + 1) * kMaxExpansion
+                                   : kUnknownSize;
     // One byte past maxSize lets an unknown-size stream show that it passes it.
     const uint64_t ceiling = known ? declared : std::min(maxSize, kUnknownSize - 1) + 1;
     // No match reaches further back than the output so far, so a dictionary
@@ -88,7 +89,8 @@ std::vector<uint8_t> DecodeLzmaAlone(std::span<const uint8_t> file, uint64_t max
     // zero-filled, each as large as everything before it, joined once at the
     // end: an unknown size costs little more than a known one.
     const uint64_t guess = std::max<uint64_t>(kFirstChunk, 4 * uint64_t{body.size()});
-    std::vector<uint8_t> out(static_cast<size_t>(std::min({ceiling, plausible, known ? declared : guess})));
+    std::vector<uint8_t> out(
+        static_cast<size_t>(std::min({ceiling, plausible, known ? declared : guess})));
     std::vector<OutputChunk> more;
     uint64_t total = 0;
     stream.next_in = body.data();

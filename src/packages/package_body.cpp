@@ -39,7 +39,9 @@ PackageTable ParsePackageTable(std::span<const uint8_t> body, const std::string&
     }
     table.names.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        if (cursor.Remaining() < 2) fail("entry " + std::to_string(i) + ": the name length runs past the end");
+        if (cursor.Remaining() < 2) {
+            fail("entry " + std::to_string(i) + ": the name length runs past the end");
+        }
         const uint16_t length = cursor.LE16();
         if (length > cursor.Remaining()) {
             fail("entry " + std::to_string(i) + ": the name of " + std::to_string(length) +
@@ -119,7 +121,8 @@ std::vector<uint8_t> BuildPackageBody(uint32_t header, const std::vector<Package
     for (const PackageFile& file : files) {
         StoreLE32(table, static_cast<uint32_t>(offset));
         table += 4;
-        std::copy(file.bytes.begin(), file.bytes.end(), body.begin() + static_cast<ptrdiff_t>(offset));
+        std::copy(file.bytes.begin(), file.bytes.end(),
+                  body.begin() + static_cast<ptrdiff_t>(offset));
         offset += file.bytes.size();
     }
     return body;

@@ -56,8 +56,9 @@ void MergeSecondPackage(TInstaller& package, std::span<const uint8_t> body,
     std::vector<PackageEntry>& entries = *package.entries;
     std::unordered_map<std::string, size_t> added;
     for (size_t j = 0; j < second.names.size(); ++j) {
-        PackageEntry moved{static_cast<uint32_t>(second.entries[j].offset - second.dataStart + base),
-                           second.entries[j].size};
+        PackageEntry moved{
+            static_cast<uint32_t>(second.entries[j].offset - second.dataStart + base),
+            second.entries[j].size};
         int existing = package.index->Find(second.names[j]);
         if (existing >= 0) {
             entries[static_cast<size_t>(existing)] = moved;

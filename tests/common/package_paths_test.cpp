@@ -22,8 +22,9 @@ TEST(PackagePathsTest, RefusesNamesThatLeaveTheFolderOrAliasAnother) {
         "C:\\x", "C:..\\x", "c:x", "a\\b:stream",                              // drives, streams
         "a\\\\b", "a\\", "a/",                                                 // empty components
         "x.", "a\\...\\x", "a\\.. \\x", "x ", "dir \\x",                       // trailing dot or space
-        "CON", "con.txt", "a\\NUL", "aux.dat", "prn", "COM1", "lpt9.log", "nul .txt",  // devices
-        "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "a\tb", "a\0b"sv,
+        "CON", "con.txt", "a\\NUL", "aux.dat", "prn", "COM1", "lpt9.log",      // devices
+        "nul .txt",                                                            // a device too
+        "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "a\tb", "a\0b"sv,  // forbidden characters
     };
     for (std::string_view name : hostile) {
         EXPECT_FALSE(IsSafeRelativeName(name)) << name;

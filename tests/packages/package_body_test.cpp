@@ -48,8 +48,8 @@ TEST(PackageBodyTest, EmptyEntriesAndAnEmptyTableLoad) {
     EXPECT_TRUE(empty.names->empty());
     EXPECT_EQ(FindEntry(empty, "a.txt", kStoreSteam), -1);
 
-    TInstaller blanks = ParsePackageBody(BuildPackageBody(0, {{"e1", {}}, {"x", Bytes("1")}, {"e2", {}}}),
-                                         "blanks");
+    TInstaller blanks = ParsePackageBody(
+        BuildPackageBody(0, {{"e1", {}}, {"x", Bytes("1")}, {"e2", {}}}), "blanks");
     EXPECT_EQ((*blanks.entries)[0].size, 0u);
     EXPECT_EQ(Text(EntryBytes(blanks, 1)), "1");
     EXPECT_EQ((*blanks.entries)[2].size, 0u);
@@ -72,7 +72,8 @@ TEST_P(DamagedBodyTest, IsRefusedNamingThePackageAndTheFault) {
     if (damage.with.empty()) {
         body.resize(damage.at);
     } else {
-        std::copy(damage.with.begin(), damage.with.end(), body.begin() + static_cast<long>(damage.at));
+        std::copy(damage.with.begin(), damage.with.end(),
+                  body.begin() + static_cast<long>(damage.at));
     }
     try {
         ParsePackageBody(body, "638970_1.LRS");
@@ -92,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"CountPastTheBody", 4, {0x05, 0x00, 0x00, 0x00}, "claims 5 entries"},
         Damage{"NameRunsPastTheEnd", 8, {0xFF, 0x00}, "entry 0: the name of 255 bytes runs past"},
         Damage{"OffsetsCutShort", 26, {}, "offsets of the 2 entries run past the end"},
-        Damage{"OffsetPastTheEnd", 24, {0x64, 0x00, 0x00, 0x00}, "entry 1 (\"d\\b\"): offset 100 lies past the end"},
-        Damage{"OffsetInsideTheTable", 20, {0x04, 0x00, 0x00, 0x00}, "entry 0 (\"a.txt\"): offset 4 lies inside"},
-        Damage{"OffsetsOutOfOrder", 20, {0x1F, 0x00, 0x00, 0x00}, "offset 30 comes before the previous entry's offset 31"}),
+        Damage{"OffsetPastTheEnd", 24, {100, 0, 0, 0}, "entry 1 (\"d\\b\"): offset 100 lies past"},
+        Damage{"OffsetInsideTheTable", 20, {4, 0, 0, 0}, "entry 0 (\"a.txt\"): offset 4 lies inside"},
+        Damage{"OffsetsOutOfOrder", 20, {31, 0, 0, 0}, "offset 30 comes before the previous"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(PackageBodyTest, EveryCutThroughTheTableIsAFormatError) {

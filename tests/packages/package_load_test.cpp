@@ -84,7 +84,8 @@ TEST_F(PackageLoadTest, AMissingSecondFileDuringInstallIsAFileOpenError) {
         FAIL() << "loaded";
     } catch (const FileError& error) {
         EXPECT_EQ(error.Code(), kErrorFileNotFound);
-        EXPECT_NE(std::string(error.what()).find("638970_2.LRS"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("638970_2.LRS"), std::string::npos)
+            << error.what();
     }
 }
 

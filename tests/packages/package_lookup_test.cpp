@@ -21,13 +21,13 @@ TInstaller MakePackage(const std::vector<std::string>& names) {
 }
 
 const std::vector<std::string> kNames = {
-    "Data\\Text\\menu.txt",         // 0
-    "_gog\\Data\\Text\\menu.txt",   // 1
-    "data\\text\\MENU.TXT",         // 2: same name as 0 but for case
-    "Data\\Sound\\Voice\\a.bin",    // 3
+    "Data\\Text\\menu.txt",           // 0
+    "_gog\\Data\\Text\\menu.txt",     // 1
+    "data\\text\\MENU.TXT",           // 2: same name as 0 but for case
+    "Data\\Sound\\Voice\\a.bin",      // 3
     Utf8ToCp1251("Меню\\Пункт.txt"),  // 4
-    "_gog\\only_gog.txt",           // 5
-    "steam_only.txt",               // 6
+    "_gog\\only_gog.txt",             // 5
+    "steam_only.txt",                 // 6
 };
 
 struct NameCase {
@@ -43,7 +43,7 @@ TEST(FindEntryTest, MatchesWholeNamesWithoutCaseAndPrefersGogVariantsForGog) {
         {"DATA\\TEXT\\MENU.TXT", kStoreSteam, 0},  // first match in table order
         {"data\\text\\menu.txt", kStoreGog, 1},
         {"Data\\Sound\\Voice\\A.BIN", kStoreGog, 3},  // no GOG variant: the ordinary entry
-        {"only_gog.txt", kStoreSteam, -1},           // Steam never looks at "_gog\" names
+        {"only_gog.txt", kStoreSteam, -1},            // Steam never looks at "_gog\" names
         {"only_gog.txt", kStoreGog, 5},
         {"steam_only.txt", kStoreGog, 6},
         {Utf8ToCp1251("меню\\пункт.TXT"), kStoreSteam, 4},
@@ -52,7 +52,8 @@ TEST(FindEntryTest, MatchesWholeNamesWithoutCaseAndPrefersGogVariantsForGog) {
         {"", kStoreGog, -1},
     };
     for (const NameCase& c : cases) {
-        EXPECT_EQ(FindEntry(package, c.name, c.store), c.expected) << c.name << " store " << c.store;
+        EXPECT_EQ(FindEntry(package, c.name, c.store), c.expected)
+            << c.name << " store " << c.store;
     }
 }
 
@@ -60,15 +61,15 @@ TEST(FindFolderEntryTest, FindsTheFirstEntryContainingTheFolderPartAnywhere) {
     TInstaller package = MakePackage(kNames);
     const std::pair<std::string, int> cases[] = {
         {"data\\TEXT\\other.txt", 0},
-        {"Sound\\Voice\\b.bin", 3},      // inside a deeper path
-        {"oice\\b.bin", 3},              // not even at a folder boundary
+        {"Sound\\Voice\\b.bin", 3},  // inside a deeper path
+        {"oice\\b.bin", 3},          // not even at a folder boundary
         {"ext\\x", 0},
         {"_GOG\\data\\x", 1},
         {"\\x", 0},
         {Utf8ToCp1251("МЕНЮ\\x"), 4},
         {"a\\b\\", -1},
         {"Data\\Music\\x.bin", -1},
-        {"menu.txt", -1},                // no folder part
+        {"menu.txt", -1},  // no folder part
         {"", -1},
     };
     // Twice: the second round is answered from what the first one learned.
@@ -97,7 +98,9 @@ TEST(FindFolderEntryTest, AgreesWithAScanOfEveryName) {
         if (slash != std::string::npos) {
             std::string folder = AnsiLowerCase(path.substr(0, slash + 1));
             for (size_t j = 0; j < names.size() && expected < 0; ++j) {
-                if (AnsiLowerCase(names[j]).find(folder) != std::string::npos) expected = static_cast<int>(j);
+                if (AnsiLowerCase(names[j]).find(folder) != std::string::npos) {
+                    expected = static_cast<int>(j);
+                }
             }
         }
         EXPECT_EQ(FindFolderEntry(package, path), expected) << path;
@@ -132,23 +135,24 @@ TEST_P(SubstitutionTest, AppliesEveryPairInListOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubstitutionTest,
-    ::testing::Values(
-        SubstitutionCase{"Cascades", {"ab=a"}, "xabbbby ab", "xay a"},
-        SubstitutionCase{"LaterPairsSeeEarlierResults", {"x=y", "y=z"}, "xy", "zz"},
-        SubstitutionCase{"OrderMatters", {"y=z", "x=y"}, "xy", "yz"},
-        SubstitutionCase{"SplitAtTheFirstEquals", {"a=b=c"}, "a", "b=c"},
-        SubstitutionCase{"EmptyValueDeletes", {"{br}="}, "one{br}two", "onetwo"},
-        SubstitutionCase{"LineWithoutEqualsIsNoPair", {"plain"}, "plain text", "plain text"},
-        SubstitutionCase{"EmptyNameChangesNothing", {"=x"}, "abc", "abc"},
-        SubstitutionCase{"ValueHoldingTheNameIsOnePass", {"k=kk"}, "k-k", "kk-kk"},
-        SubstitutionCase{"NoPairs", {}, "abc", "abc"}),
+    ::testing::Values(SubstitutionCase{"Cascades", {"ab=a"}, "xabbbby ab", "xay a"},
+                      SubstitutionCase{"LaterPairsSeeEarlierResults", {"x=y", "y=z"}, "xy", "zz"},
+                      SubstitutionCase{"OrderMatters", {"y=z", "x=y"}, "xy", "yz"},
+                      SubstitutionCase{"SplitAtTheFirstEquals", {"a=b=c"}, "a", "b=c"},
+                      SubstitutionCase{"EmptyValueDeletes", {"{br}="}, "one{br}two", "onetwo"},
+                      SubstitutionCase{
+                          "LineWithoutEqualsIsNoPair", {"plain"}, "plain text", "plain text"},
+                      SubstitutionCase{"EmptyNameChangesNothing", {"=x"}, "abc", "abc"},
+                      SubstitutionCase{"ValueHoldingTheNameIsOnePass", {"k=kk"}, "k-k", "kk-kk"},
+                      SubstitutionCase{"NoPairs", {}, "abc", "abc"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ReadEntryLinesTest, SplitsAtLineEndsAndAppliesSubstitutionsOnlyWhenAsked) {
-    TInstaller package =
-        ParsePackageBody(BuildPackageBody(0, {{"t.txt", Bytes("first\r\nabbb\nlast\r\n")}}), "lines");
+    TInstaller package = ParsePackageBody(
+        BuildPackageBody(0, {{"t.txt", Bytes("first\r\nabbb\nlast\r\n")}}), "lines");
     *package.substitutions = {"ab=a"};
-    EXPECT_EQ(ReadEntryLines(package, 0, false), (std::vector<std::string>{"first", "abbb", "last"}));
+    EXPECT_EQ(ReadEntryLines(package, 0, false),
+              (std::vector<std::string>{"first", "abbb", "last"}));
     EXPECT_EQ(ReadEntryLines(package, 0, true), (std::vector<std::string>{"first", "a", "last"}));
     EXPECT_EQ(Text(EntryBytes(package, 0)), "first\r\nabbb\nlast\r\n");  // the data stays as it was
 }

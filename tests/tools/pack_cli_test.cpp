@@ -56,9 +56,9 @@ TEST_F(PackCliTest, BuildWritesAPackageThatXzDecodes) {
                    " --header 4000000000"),
               0)
         << Errors();
-    ASSERT_EQ(Shell("xz --format=lzma -d -c " + Quoted(dir_ / "out.LRS") + " > " +
-                    Quoted(dir_ / "body")),
-              0);
+    ASSERT_EQ(
+        Shell("xz --format=lzma -d -c " + Quoted(dir_ / "out.LRS") + " > " + Quoted(dir_ / "body")),
+        0);
     TInstaller package = ParsePackageBody(ReadFile(dir_ / "body"), "built");
     EXPECT_EQ(package.header, 4000000000u);
     // Sorted by relative path, backslashes, Windows-1251.
@@ -73,8 +73,8 @@ TEST_F(PackCliTest, BuildWritesAPackageThatXzDecodes) {
 TEST_F(PackCliTest, ListShowsOffsetSizeAndNameOfEveryEntry) {
     WriteFile(dir_ / "body", BuildPackageBody(0, {{"a.txt", Bytes("hi")},
                                                   {Utf8ToCp1251("Меню\\b"), Bytes("xyz")}}));
-    ASSERT_EQ(Shell("xz --format=lzma -c " + Quoted(dir_ / "body") + " > " + Quoted(dir_ / "p.LRS")),
-              0);
+    ASSERT_EQ(
+        Shell("xz --format=lzma -c " + Quoted(dir_ / "body") + " > " + Quoted(dir_ / "p.LRS")), 0);
     ASSERT_EQ(Pack("list " + Quoted(dir_ / "p.LRS")), 0) << Errors();
     std::istringstream lines(Output());
     std::vector<std::tuple<uint32_t, uint32_t, std::string>> listed;
@@ -88,21 +88,24 @@ TEST_F(PackCliTest, ListShowsOffsetSizeAndNameOfEveryEntry) {
 
 TEST_F(PackCliTest, ExtractGivesBackEveryFileByteForByte) {
     WriteSource();
-    ASSERT_EQ(Pack("build " + Quoted(dir_ / "src") + " -o " + Quoted(dir_ / "out.LRS")), 0) << Errors();
-    ASSERT_EQ(Pack("extract " + Quoted(dir_ / "out.LRS") + " " + Quoted(dir_ / "dst")), 0) << Errors();
+    ASSERT_EQ(Pack("build " + Quoted(dir_ / "src") + " -o " + Quoted(dir_ / "out.LRS")), 0)
+        << Errors();
+    ASSERT_EQ(Pack("extract " + Quoted(dir_ / "out.LRS") + " " + Quoted(dir_ / "dst")), 0)
+        << Errors();
     EXPECT_EQ(Tree(dir_ / "dst"), Tree(dir_ / "src"));
     EXPECT_EQ(Tree(dir_ / "dst").size(), 4u);
 }
 
 TEST_F(PackCliTest, ExtractRefusesNamesThatLeaveTheFolderAndWritesNothing) {
-    for (std::string hostile : {"..\\evil.txt", "a\\..\\..\\evil.txt", "../evil.txt", "C:\\evil.txt",
-                                "C:evil.txt", "\\\\server\\share\\evil.txt", "/tmp/evil.txt",
-                                "\\evil.txt"}) {
+    for (std::string hostile :
+         {"..\\evil.txt", "a\\..\\..\\evil.txt", "../evil.txt", "C:\\evil.txt", "C:evil.txt",
+          "\\\\server\\share\\evil.txt", "/tmp/evil.txt", "\\evil.txt"}) {
         fs::path sandbox = dir_ / "sandbox";
         fs::remove_all(sandbox);
-        WriteFile(sandbox / "p.LRS",
-                  EncodeLzmaAlone(BuildPackageBody(0, {{"ok.txt", Bytes("ok")}, {hostile, Bytes("evil")}})));
-        EXPECT_EQ(Pack("extract " + Quoted(sandbox / "p.LRS") + " " + Quoted(sandbox / "out" / "in")), 1)
+        WriteFile(sandbox / "p.LRS", EncodeLzmaAlone(BuildPackageBody(
+                                         0, {{"ok.txt", Bytes("ok")}, {hostile, Bytes("evil")}})));
+        EXPECT_EQ(
+            Pack("extract " + Quoted(sandbox / "p.LRS") + " " + Quoted(sandbox / "out" / "in")), 1)
             << hostile;
         EXPECT_NE(Errors().find("outside"), std::string::npos) << Errors();
         EXPECT_EQ(Tree(sandbox).size(), 1u) << hostile;  // the package alone

@@ -93,8 +93,8 @@ int RunPackBuild(const Arguments& args) {
     auto file = FileStream::Create(output);
     file->Write(packed.data(), packed.size());
     file->Close();
-    std::cout << output << ": " << files.size() << " entries, " << body.size()
-              << " bytes decoded, " << packed.size() << " bytes packed\n";
+    std::cout << output << ": " << files.size() << " entries, " << body.size() << " bytes decoded, "
+              << packed.size() << " bytes packed\n";
     return 0;
 }
 

@@ -33,7 +33,8 @@ fs::path TargetPath(const fs::path& root, const std::string& name) {
 // through one.
 void RefuseLink(const fs::path& path) {
     if (fs::is_symlink(fs::symlink_status(path))) {
-        throw std::runtime_error("\"" + path.string() + "\" is a link; refusing to write through it");
+        throw std::runtime_error("\"" + path.string() +
+                                 "\" is a link; refusing to write through it");
     }
 }
 
@@ -69,7 +70,8 @@ int RunPackExtract(const Arguments& args) {
         }
         // Byte 0x98 has no character and would end the native name early.
         if (shown.find('\0') != std::string::npos) {
-            throw std::runtime_error(refused + "has a byte no file name can hold; nothing was extracted");
+            throw std::runtime_error(refused +
+                                     "has a byte no file name can hold; nothing was extracted");
         }
         targets.push_back(TargetPath(root, names[i]));
     }
