@@ -19,7 +19,7 @@ protected:
         WindowTest::SetUp();
         server.AddAccount(kGuestUser, kGuestPassword, "*");
         server.AddGame(kAppId, 5, "a", "b");
-        // Part 2 alone is what a removal reads.
+        // The second package file alone is what a removal reads.
         server.AddPackageFile(std::string(kAppId) + "_a.LRS",
                               Packed(BuildPackageBody(0, {TextFile("data\\movie.usm.ker", kTranslated)})));
         server.AddPackageFile(std::string(kAppId) + "_b.LRS",

@@ -49,7 +49,6 @@ public:
     // restores the user's choices and the selection, sets the buttons.
     void Start();
 
-    const WindowState& State() const { return state_; }
     const std::string& SelectedAppId() const { return selectedAppId_; }
     const Settings& SettingsList() const { return settings_; }
     // From the start of a job until its end has refreshed the window.
