@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -213,20 +214,33 @@ void BM_RewriteOnePercentCovered(benchmark::State& state) {
     state.counters["largest_covered_MiB"] = static_cast<double>(kCoveredSize) / kMiB;
 }
 
+// The CPU time that waited-for child processes used, in milliseconds.
+double ChildrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void BM_CopyWithCp(benchmark::State& state) {
     const Sample& sample = GetSample();
     const fs::path output = sample.folder / "par_bench_copy.par";
     const std::string command =
         "cp --reflink=never '" + sample.archive.string() + "' '" + output.string() + "'";
     Settle(output);
+    double childMs = 0;
     for (auto _ : state) {
+        const double before = ChildrenCpuMs();
         if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+        childMs += ChildrenCpuMs() - before;
         state.PauseTiming();
         Settle(output);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(
         static_cast<int64_t>(state.iterations() * fs::file_size(sample.archive)));
+    // Google Benchmark's CPU time is this process's; cp's own is counted here.
+    state.counters["cp_cpu_ms"] = childMs / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

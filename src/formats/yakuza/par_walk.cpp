@@ -25,6 +25,7 @@ constexpr uint64_t kSniffSize = 8;
 constexpr uint64_t kSniffStoredSize = 4096;
 
 constexpr size_t kWindowSize = 8 << 20;
+constexpr size_t kResultPiece = 4 << 20;
 
 // The first plain bytes of a file, unpacked from the start of its stored
 // bytes. The window is filled around the whole file, which is copied next
@@ -54,6 +55,18 @@ int EntryKind(ParSourceWindow& window, const ParFile& file, const std::string& c
         if (DetectTableMagic(start) == kYakuzaArmpTable) return kYakuzaArmpTable;
     }
     return ClassifyYakuzaFile(file.fullPath);
+}
+
+// Pieces of a megabyte or more reach a buffered file without a further copy
+// through its buffer.
+void CopyInPieces(Stream& from, uint64_t size, Stream& to) {
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(size, kResultPiece)));
+    while (size > 0) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(size, piece.size()));
+        from.ReadBuffer(piece.data(), n);
+        to.Write(piece.data(), n);
+        size -= n;
+    }
 }
 
 bool IsCovered(const ParEntryJob& job, ParLookup lookup) {
@@ -118,7 +131,7 @@ void WalkParArchive(const ParWalkSettings& walk, std::unique_ptr<Stream> source,
             const uint64_t size = result->Size();
             CheckParRoom(offset, size, fileContext);
             result->Seek(0, SeekOrigin::Begin);
-            destination.CopyFrom(*result, size);
+            CopyInPieces(*result, size, destination);
             file.storedFlag = 0;
             file.plainSize = static_cast<uint32_t>(size);
             file.storedSize = static_cast<uint32_t>(size);
