@@ -116,12 +116,22 @@ TEST_F(ServerProgramTest, ServesOnlyPlainNamesOfItsFolders) {
     }
 }
 
-TEST_F(ServerProgramTest, ServesTheProgramUpdate) {
+TEST_F(ServerProgramTest, ServesTheProgramUpdateForEachPlatform) {
     test::WriteBytes(process_.Root() / "update" / "Glossarion.LRS", "new program");
-    HttpRequest request("GET", MessageBytes(*messages_, kMsgUpdateAddress));
-    ASSERT_TRUE(request.Send());
-    EXPECT_EQ(request.Status(), 200);
-    EXPECT_EQ(request.Body(), "new program");
+    test::WriteBytes(process_.Root() / "update" / "Glossarion-linux-x86_64.LRS", "linux build");
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "new program"}, {"?platform=linux-x86_64", "linux build"}};
+    for (const auto& [query, body] : cases) {
+        HttpRequest request("GET", MessageBytes(*messages_, kMsgUpdateAddress) + query);
+        ASSERT_TRUE(request.Send());
+        EXPECT_EQ(request.Status(), 200) << query;
+        EXPECT_EQ(request.Body(), body);
+    }
+    for (const char* query : {"?platform=linux-aarch64", "?platform=../../accounts"}) {
+        HttpRequest request("GET", MessageBytes(*messages_, kMsgUpdateAddress) + query);
+        ASSERT_TRUE(request.Send());
+        EXPECT_EQ(request.Status(), 404) << query;
+    }
 }
 
 TEST_F(ServerProgramTest, AMalformedRootFileAnswersServerError) {

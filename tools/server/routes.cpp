@@ -217,8 +217,19 @@ void InstallRoutes(httplib::Server& http, const std::filesystem::path& root, Fau
              });
 
     const std::filesystem::path updatePath = PathOf(*table, kMsgUpdateAddress);
+    // A build for another platform asks with "?platform=NAME" and gets
+    // update/<stem>-NAME<extension> (Glossarion-linux-x86_64.LRS, say).
     http.Get(updatePath.string(), [root, updatePath](const Request& request, Response& response) {
-        ServeFile(request, response, root / "update" / updatePath.filename(), nullptr);
+        std::filesystem::path name = updatePath.filename();
+        const std::string platform = request.get_param_value("platform");
+        if (!platform.empty()) {
+            name = updatePath.stem().string() + "-" + platform + updatePath.extension().string();
+            if (!IsServableName(name.string())) {
+                response.status = 404;
+                return;
+            }
+        }
+        ServeFile(request, response, root / "update" / name, nullptr);
     });
 
     http.set_exception_handler(
