@@ -66,7 +66,7 @@ void BM_RebuildMessageFile(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kMessages);
     state.SetLabel(MessageLayoutFor(generation) == MsgLayout::First ? "first layout"
-                                                                   : "second layout");
+                                                                    : "second layout");
 }
 
 BENCHMARK(BM_RebuildMessageFile)->Arg(1)->Arg(5)->Arg(4)->Unit(benchmark::kMillisecond);

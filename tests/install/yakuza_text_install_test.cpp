@@ -40,8 +40,12 @@ std::vector<std::string> Texts(const std::vector<uint8_t>& file) {
 
 // A "pac_" file with one record whose first block is block.
 std::vector<uint8_t> PacFile(const std::vector<uint8_t>& block) {
-    std::vector<uint8_t> pac = {0, 1, 0, 0, 0, 0, 0, 8, 'R', 'E', 'C', '0', 0, 0, 0, 32,
-                                0, 0, 0, 0, 0, 0, 0, 0, 'C', 'A', 'R', 'R', 'I', 'E', 'D', '!'};
+    std::vector<uint8_t> pac = {
+        0,   1,   0,   0,   0,   0,   0,   8,    // R = 1, K = 0, P = 8
+        'R', 'E', 'C', '0', 0,   0,   0,   32,   // first block at 32
+        0,   0,   0,   0,   0,   0,   0,   0,    // no second block, sizes set below
+        'C', 'A', 'R', 'R', 'I', 'E', 'D', '!',  // carried
+    };
     StoreBE16(&pac[20], static_cast<uint16_t>(block.size()));
     pac.insert(pac.end(), block.begin(), block.end());
     return pac;
@@ -95,14 +99,14 @@ TEST_F(YakuzaTextInstallTest, TextsComeOutTranslatedAndRemovalGivesBackTheArchiv
     const std::string originalText(original.begin(), original.end());
     WriteGameFile("data/stage.par", originalText);
 
-    Publish(5,
-            {{"data\\stage\\talk\\scene.txt",
-              W("Lbl_0: Кирю\r\nПривет, Кирю.\r\n<color:2>Пока!\r\n")},
-             {"data\\stage\\db\\pac_talk\\pac_talk_0000_1.txt", W("Предмет\r\n")},
-             {"data\\stage\\menu\\menu.txt", W("Начать\r\n")}},
-            {TextEntry("_Info.txt",
-                       "EngineKind=1\r\nRequiredSpace=0\r\nDate=5\r\nTextGeneration=5\r\n"),
-             TextEntry("_FileList.txt", "data\\stage.par\r\n")});
+    Publish(
+        5,
+        {{"data\\stage\\talk\\scene.txt", W("Lbl_0: Кирю\r\nПривет, Кирю.\r\n<color:2>Пока!\r\n")},
+         {"data\\stage\\db\\pac_talk\\pac_talk_0000_1.txt", W("Предмет\r\n")},
+         {"data\\stage\\menu\\menu.txt", W("Начать\r\n")}},
+        {TextEntry("_Info.txt",
+                   "EngineKind=1\r\nRequiredSpace=0\r\nDate=5\r\nTextGeneration=5\r\n"),
+         TextEntry("_FileList.txt", "data\\stage.par\r\n")});
     ASSERT_EQ(Job("install"), 0) << output;
 
     const fs::path files = data.Path() / "files";

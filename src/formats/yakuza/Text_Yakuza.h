@@ -82,8 +82,8 @@ std::string EncodeGameTextUtf8(std::string_view line);
 // A colour that is not a decimal number, sign digits that are not
 // hexadecimal, or a damaged "{L" element throw FormatError saying what and
 // where (the caller adds which file and line).
-MsgLine ParseMsgLineHalfWidth(std::string_view line);                // generation 1
-MsgLine ParseMsgLineUtf8(std::string_view line);                     // generation 5
+MsgLine ParseMsgLineHalfWidth(std::string_view line);                     // generation 1
+MsgLine ParseMsgLineUtf8(std::string_view line);                          // generation 5
 MsgLine ParseMsgLineByGeneration(std::string_view line, int generation);  // 3 or 4
 
 // Folds the functions of a parsed line into a message's own: the old

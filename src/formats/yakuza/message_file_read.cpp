@@ -65,15 +65,17 @@ public:
         ReadLabels(file, labels, labelCount);
         if (trailing != 0) {
             file.hasTrailing = true;
-            file.trailing = Copy(trailing, bytes_.size() - std::min<uint64_t>(trailing, bytes_.size()),
-                                 "the trailing block");
+            file.trailing =
+                Copy(trailing, bytes_.size() - std::min<uint64_t>(trailing, bytes_.size()),
+                     "the trailing block");
         }
         return file;
     }
 
     MessageFile ReadSecond(int generation) {
         if (generation != 3 && generation != 4) {
-            throw std::invalid_argument("the second message-file layout serves generations 3 and 4");
+            throw std::invalid_argument(
+                "the second message-file layout serves generations 3 and 4");
         }
         MessageFile file;
         file.layout = MsgLayout::Second;
@@ -104,8 +106,8 @@ public:
         const uint32_t extra = LoadBE32(&head[12]);
         if (extra != 0) {
             file.hasExtra = true;
-            file.extra = Copy(extra, uint64_t{LoadBE16(&head[16])} * kExtraRecordSize,
-                              "the extra block");
+            file.extra =
+                Copy(extra, uint64_t{LoadBE16(&head[16])} * kExtraRecordSize, "the extra block");
         }
         ReadLabels(file, LoadBE32(&head[20]), LoadBE16(&head[18]));
         return file;
@@ -150,8 +152,8 @@ private:
             message.functions.resize(functions);
             for (size_t f = 0; f < functions; ++f) {
                 const uint8_t* p = &list[f * kFunctionSize];
-                message.functions[f] = {LoadBE16(p),      LoadBE16(p + 2),  LoadBE16(p + 4),
-                                        LoadBE16(p + 6),  LoadBE16(p + 8),  LoadBE16(p + 10),
+                message.functions[f] = {LoadBE16(p),      LoadBE16(p + 2), LoadBE16(p + 4),
+                                        LoadBE16(p + 6),  LoadBE16(p + 8), LoadBE16(p + 10),
                                         LoadBE16(p + 12), LoadBE16(p + 14)};
             }
         }
@@ -204,9 +206,8 @@ private:
 
     std::span<const uint8_t> Range(uint64_t offset, uint64_t size, const std::string& what) const {
         if (offset > bytes_.size() || size > bytes_.size() - offset) {
-            Fail(what + " (" + std::to_string(size) + " bytes at offset " +
-                 std::to_string(offset) + ") runs past the end of the file (" +
-                 std::to_string(bytes_.size()) + " bytes)");
+            Fail(what + " (" + std::to_string(size) + " bytes at offset " + std::to_string(offset) +
+                 ") runs past the end of the file (" + std::to_string(bytes_.size()) + " bytes)");
         }
         return bytes_.subspan(static_cast<size_t>(offset), static_cast<size_t>(size));
     }

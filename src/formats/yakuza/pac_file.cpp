@@ -51,8 +51,8 @@ std::unique_ptr<Stream> ImportPacFile(const TInstaller& package, std::unique_ptr
     nestedBar.SetMax(recordCount);
 
     // What follows the record table is not understood; it is carried.
-    const uint64_t carried = recordTable + uint64_t{recordCount} * kRecordSize +
-                             (textGeneration == 3 ? 4 : 8);
+    const uint64_t carried =
+        recordTable + uint64_t{recordCount} * kRecordSize + (textGeneration == 3 ? 4 : 8);
     const std::span<const uint8_t> head =
         in.Range(0, carried, "the record table and the bytes that follow it");
     std::vector<uint8_t> out(head.begin(), head.end());
@@ -63,8 +63,8 @@ std::unique_ptr<Stream> ImportPacFile(const TInstaller& package, std::unique_ptr
             const uint32_t offset = LoadBE32(&records[i * kRecordSize + 4 + 4 * b]);
             const uint16_t size = LoadBE16(&records[i * kRecordSize + 12 + 2 * b]);
             if (offset == 0 || size == 0) continue;
-            const std::string what = "block " + std::to_string(b + 1) + " of record " +
-                                     std::to_string(i);
+            const std::string what =
+                "block " + std::to_string(b + 1) + " of record " + std::to_string(i);
             const std::span<const uint8_t> block = in.Range(offset, size, what);
             const std::string textName =
                 PacBlockTextName(folder, fileName, i, b == 0 ? "_1.txt" : "_2.txt");

@@ -21,10 +21,12 @@ std::span<const uint8_t> PacSource::Range(uint64_t offset, uint64_t size,
 }
 
 std::string_view PacSource::CString(uint64_t offset, const std::string& what) const {
-    const std::span<const uint8_t> rest = Range(offset, bytes_.size() - std::min<uint64_t>(offset, bytes_.size()), what);
+    const std::span<const uint8_t> rest =
+        Range(offset, bytes_.size() - std::min<uint64_t>(offset, bytes_.size()), what);
     const auto end = std::find(rest.begin(), rest.end(), uint8_t{0});
     if (end == rest.end()) {
-        Fail(what + " at offset " + std::to_string(offset) + " has no NUL before the end of the file");
+        Fail(what + " at offset " + std::to_string(offset) +
+             " has no NUL before the end of the file");
     }
     return {reinterpret_cast<const char*>(rest.data()), static_cast<size_t>(end - rest.begin())};
 }

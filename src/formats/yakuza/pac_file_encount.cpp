@@ -38,7 +38,7 @@ struct BlockList {
 
 struct Layout {
     std::vector<BlockList> lists;
-    std::vector<uint32_t> offsets;  // of every block in number order, 0 for none
+    std::vector<uint32_t> offsets;     // of every block in number order, 0 for none
     uint64_t tablesEnd = kGroupTable;  // where the last table ends
 };
 
@@ -80,7 +80,8 @@ Layout ReadLayout(const PacSource& in) {
         }
     }
     for (const BlockList& list : layout.lists) {
-        const std::span<const uint8_t> entries = in.Range(list.at, uint64_t{list.count} * 4, list.what);
+        const std::span<const uint8_t> entries =
+            in.Range(list.at, uint64_t{list.count} * 4, list.what);
         for (size_t k = 0; k < list.count; ++k) layout.offsets.push_back(LoadBE32(&entries[k * 4]));
     }
     return layout;
@@ -136,9 +137,9 @@ std::unique_ptr<Stream> ImportPacEncountFile(const TInstaller& package,
         const std::span<const uint8_t> block =
             in.Range(offsets[i], ends[i] - offsets[i], "block " + std::to_string(i));
         newOffsets[i] = PadPacOutput(out, context);
-        std::optional<std::vector<uint8_t>> imported = ImportPacBlock(
-            package, block, PacBlockTextName(folder, fileName, i, ".txt"), textGeneration,
-            gogVariant);
+        std::optional<std::vector<uint8_t>> imported =
+            ImportPacBlock(package, block, PacBlockTextName(folder, fileName, i, ".txt"),
+                           textGeneration, gogVariant);
         if (imported) {
             out.insert(out.end(), imported->begin(), imported->end());
         } else {
@@ -149,7 +150,8 @@ std::unique_ptr<Stream> ImportPacEncountFile(const TInstaller& package,
 
     size_t number = 0;
     for (const BlockList& list : layout.lists) {
-        for (size_t k = 0; k < list.count; ++k) StoreBE32(&out[list.at + k * 4], newOffsets[number++]);
+        for (size_t k = 0; k < list.count; ++k)
+            StoreBE32(&out[list.at + k * 4], newOffsets[number++]);
     }
     nestedBar.SetPosition(static_cast<int64_t>(offsets.size()));
     return std::make_unique<MemoryStream>(std::move(out));

@@ -201,8 +201,8 @@ private:
             Add(types_.pause, kLongPause, glyph_ + 1);
         } else if (c == ',' && next == ' ') {
             Add(types_.pause, kShortPause, glyph_ + 1);
-        } else if ((c == '!' || c == '?') &&
-                   (IsLast() || std::string_view(".?!\xBB)").find(next) == std::string_view::npos)) {
+        } else if ((c == '!' || c == '?') && (IsLast() || std::string_view(".?!\xBB)").find(next) ==
+                                                              std::string_view::npos)) {
             Add(types_.pause, kLongPause, glyph_ + 1);
         } else if (scheme_.parentheses && c == '(') {
             Add(types_.parenthesis, 0, glyph_);
@@ -238,7 +238,8 @@ private:
 
     uint16_t Hexadecimal(std::string_view text) const {
         uint16_t value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+        const auto [end, error] =
+            std::from_chars(text.data(), text.data() + text.size(), value, 16);
         if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
             Fail("sign \"" + Cp1251ToUtf8(text) + "\" is not a hexadecimal number up to FFFF");
         }

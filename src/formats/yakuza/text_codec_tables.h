@@ -34,7 +34,8 @@ inline int HexDigit(char c) {
 // "{$hh}" at position i of text: the byte hh, or -1 when no such element
 // starts there.
 inline int HexByteElement(std::string_view text, size_t i) {
-    if (i + 4 >= text.size() || text[i] != '{' || text[i + 1] != '$' || text[i + 4] != '}') return -1;
+    if (i + 4 >= text.size() || text[i] != '{' || text[i + 1] != '$' || text[i + 4] != '}')
+        return -1;
     const int high = HexDigit(text[i + 2]);
     const int low = HexDigit(text[i + 3]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;

@@ -37,18 +37,24 @@ inline std::vector<uint8_t> Build(const Spec& spec) {
     const bool first = spec.layout == MsgLayout::First;
     const size_t table = first ? 24 : (spec.generation == 3 ? 40 : 32);
     std::vector<uint8_t> out(table, 0xEE);
-    auto put32 = [&](size_t at, size_t value) { StoreBE32(&out[at], static_cast<uint32_t>(value)); };
-    auto put16 = [&](size_t at, size_t value) { StoreBE16(&out[at], static_cast<uint16_t>(value)); };
+    auto put32 = [&](size_t at, size_t value) {
+        StoreBE32(&out[at], static_cast<uint32_t>(value));
+    };
+    auto put16 = [&](size_t at, size_t value) {
+        StoreBE16(&out[at], static_cast<uint16_t>(value));
+    };
     auto append = [&](const auto& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
     auto pad = [&] {
         while (out.size() % 4 != 0) out.push_back(0);
     };
 
-    if (first) out[3] = static_cast<uint8_t>(spec.sections.size());
-    else put32(spec.generation == 3 ? 36 : 28, table);
+    if (first)
+        out[3] = static_cast<uint8_t>(spec.sections.size());
+    else
+        put32(spec.generation == 3 ? 36 : 28, table);
     for (size_t i = 0; i < spec.sections.size(); ++i) {
-        std::vector<uint8_t> record = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4,
-                                       static_cast<uint8_t>(i)};
+        std::vector<uint8_t> record = {0, 0, 0,    0,    0,    0,    0,    0,
+                                       0, 0, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, static_cast<uint8_t>(i)};
         record[8] = first ? 0x5C : static_cast<uint8_t>(spec.sections[i].block.size() / 12);
         record[9] = static_cast<uint8_t>(spec.sections[i].messages.size());
         append(record);

@@ -192,7 +192,7 @@ TEST_P(MessageRebuildTest, TranslatedLinesReplaceTextsFunctionsAndLabels) {
     const MessageFile back = msg_test::Read(translated, spec.layout, generation);
     const MsgMessage& first = back.sections[0].messages[0];
     EXPECT_EQ(first.text, ParseFor(generation, lines[0]).text);
-    EXPECT_EQ(first.functions.back().position, ParseFor(generation, lines[0]).functions.back().position);
+    EXPECT_EQ(first.functions.back(), ParseFor(generation, lines[0]).functions.back());
     // The record of a kind no markup writes stays, the old pause is gone.
     const MsgMessage& second = back.sections[0].messages[1];
     EXPECT_EQ(second.functions[1].type, 0x333);
@@ -200,7 +200,9 @@ TEST_P(MessageRebuildTest, TranslatedLinesReplaceTextsFunctionsAndLabels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, MessageRebuildTest, testing::Values(1, 3, 4, 5),
-                         [](const auto& info) { return "Generation" + std::to_string(info.param); });
+                         [](const auto& info) {
+                             return "Generation" + std::to_string(info.param);
+                         });
 
 TEST(MessageFileTest, LineWithoutTextKeepsTheFunctions) {
     msg_test::Spec spec = SampleSpec(5);
@@ -244,7 +246,8 @@ TEST(MessageFileTest, BadTextFilesNameTheTextFile) {
     };
     for (const Case& test : cases) {
         const bool second = test.generation == 3 || test.generation == 4;
-        const std::vector<uint8_t> source = msg_test::Build(SampleSpec(second ? test.generation : 1));
+        const std::vector<uint8_t> source =
+            msg_test::Build(SampleSpec(second ? test.generation : 1));
         try {
             Translate(source, test.generation, test.lines);
             ADD_FAILURE() << test.name << ": no error";

@@ -23,8 +23,11 @@ std::vector<uint8_t> MessageFor(int generation) {
 }
 
 std::vector<uint8_t> PacWith(const std::vector<uint8_t>& block) {
-    std::vector<uint8_t> pac = {0, 1, 0, 0, 0, 0, 0, 8, 'R', 'E', 'C', '0', 0, 0, 0, 32,
-                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // R = 1, P = 8, the one record's first block at 32, 8 carried bytes.
+    std::vector<uint8_t> pac(32, 0);
+    pac[1] = 1;
+    pac[7] = 8;
+    pac[15] = 32;
     StoreBE16(&pac[20], static_cast<uint16_t>(block.size()));
     pac.insert(pac.end(), block.begin(), block.end());
     return pac;
@@ -108,9 +111,9 @@ TEST(MessageWalkTest, PacFilesImportTheirBlocksFromTheFolderNamedAfterThem) {
                  {{"data\\stage\\db\\pac_talk\\pac_talk_0000_1.txt", {'D', 'a'}},
                   {"data\\stage\\db\\pac_encount_a\\pac_encount_a_0000.txt", {'x'}}});
         const std::vector<uint8_t> rebuilt = Entry(walked, 0);
-        const std::vector<uint8_t> block(rebuilt.begin() + LoadBE32(&rebuilt[12]),
-                                         rebuilt.begin() + LoadBE32(&rebuilt[12]) +
-                                             LoadBE16(&rebuilt[20]));
+        const std::vector<uint8_t> block(
+            rebuilt.begin() + LoadBE32(&rebuilt[12]),
+            rebuilt.begin() + LoadBE32(&rebuilt[12]) + LoadBE16(&rebuilt[20]));
         EXPECT_EQ(msg_test::Read(block, MessageLayoutFor(generation), generation)
                       .sections[0]
                       .messages[0]

@@ -130,7 +130,9 @@ TEST_P(PacTranslationTest, BlocksWithTextFilesAreImportedTheOthersCopied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, PacTranslationTest, testing::Values(1, 3, 4),
-                         [](const auto& info) { return "Generation" + std::to_string(info.param); });
+                         [](const auto& info) {
+                             return "Generation" + std::to_string(info.param);
+                         });
 
 TEST(PacFileTest, ImportedBlockPast65535BytesIsRefused) {
     msg_test::Spec spec;
@@ -212,7 +214,9 @@ TEST(PacEncountFileTest, SpelledOutRebuildSkipsAbsentBlocks) {
 
     std::vector<uint8_t> expected(source.begin(), source.begin() + 128);
     StoreBE32(&expected[124], 136);
-    for (char c : std::string_view("AAAAA\0\0\0BBB", 11)) expected.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string_view("AAAAA\0\0\0BBB", 11)) {
+        expected.push_back(static_cast<uint8_t>(c));  // block 2 moves to 136
+    }
     const Converted converted = ConvertEncount(source, 1);
     EXPECT_EQ(converted.bytes, expected);
     EXPECT_EQ(converted.barMax, 3);
