@@ -77,7 +77,11 @@ class UpdateCheckTest : public ServerWindowTest {
 protected:
     void PublishUpdate(uint32_t build, const std::string& fileBytes) {
         server.SetBuild(build);
-        WriteBytes(server.Root() / "update" / "Glossarion.LRS", fileBytes);
+        // The server keeps one build per platform; this program asks for its own.
+        for (const char* name : {"Glossarion.LRS", "Glossarion-linux-x86_64.LRS",
+                                 "Glossarion-linux-aarch64.LRS"}) {
+            WriteBytes(server.Root() / "update" / name, fileBytes);
+        }
     }
     QStringList Lines(std::initializer_list<size_t> entries) const {
         QStringList lines;
