@@ -75,12 +75,13 @@ struct Sample {
     fs::path folder;
     fs::path archive;
     size_t entries = 0;
+    uint64_t coveredBytes = 0;  // stored bytes of the covered entries
     TInstaller uncovered;
     TInstaller covered;
 };
 
-// Writes the sample archive; returns a package that covers 1% of its entries.
-TInstaller WriteSample(const fs::path& archive, uint64_t target, size_t& count) {
+// Writes the sample archive, and a package that covers 1% of its entries.
+void WriteSample(Sample& sample, uint64_t target) {
     // A few stored forms are shared by many entries: only the layout and
     // the amount of data matter to a rewrite.
     std::vector<std::vector<uint8_t>> plainBlobs, version1Blobs, version2Blobs;
@@ -113,6 +114,7 @@ TInstaller WriteSample(const fs::path& archive, uint64_t target, size_t& count) 
             }
             patches.push_back(
                 {"data\\bench\\" + entry.path + ".kes", MakePatch(texture, translated)});
+            sample.coveredBytes += entry.stored.size();
         } else if (i % 5 == 0) {
             entry.path = folderName + "table_" + std::to_string(i) + ".bin";
             entry.stored = version1Blobs[i % 6];
@@ -129,11 +131,11 @@ TInstaller WriteSample(const fs::path& archive, uint64_t target, size_t& count) 
         total += entry.stored.size();
         entries.push_back(std::move(entry));
     }
-    count = entries.size();
-    auto out = FileStream::Create(archive);
+    sample.entries = entries.size();
+    auto out = FileStream::Create(sample.archive);
     par_test::WriteArchive(*out, entries);
     out->Close();
-    return ParsePackageBody(BuildPackageBody(0, patches), "bench");
+    sample.covered = ParsePackageBody(BuildPackageBody(0, patches), "bench");
 }
 
 // The archive is written once per run; the rewrites and copies read it.
@@ -148,7 +150,7 @@ const Sample& GetSample() {
         const uint64_t target =
             (megabytes != nullptr ? std::strtoull(megabytes, nullptr, 10) : 1024) * kMiB;
 
-        s.covered = WriteSample(s.archive, target, s.entries);
+        WriteSample(s, target);
         s.uncovered =
             ParsePackageBody(BuildPackageBody(0, {{"data\\other\\x.txt", {'x'}}}), "bench");
         // The sample's memory goes back to the system, so that the rewrites'
@@ -184,9 +186,10 @@ void Rewrite(benchmark::State& state, const TInstaller& package) {
     const Sample& sample = GetSample();
     const fs::path output = sample.folder / "par_bench_rewritten.par";
     TKesTntProgressBar current, nested;
-    // Freed memory may stay with the process between runs, so the peak is
-    // taken over all runs from the memory held before the first.
+    // The peak counts from the memory the process held before the run, with
+    // what earlier runs freed given back to the system.
     Settle(output);
+    malloc_trim(0);
     const double baseMiB = static_cast<double>(StatusKiB("VmRSS")) / 1024;
     ResetPeakMemory();
     for (auto _ : state) {
@@ -204,6 +207,7 @@ void Rewrite(benchmark::State& state, const TInstaller& package) {
     state.SetBytesProcessed(
         static_cast<int64_t>(state.iterations() * fs::file_size(sample.archive)));
     state.counters["entries"] = static_cast<double>(sample.entries);
+    state.counters["archive_MiB"] = static_cast<double>(fs::file_size(sample.archive)) / kMiB;
     state.counters["rss_before_MiB"] = baseMiB;
     state.counters["peak_rss_MiB"] = peakMiB;
 }
@@ -212,6 +216,7 @@ void BM_RewriteUncovered(benchmark::State& state) { Rewrite(state, GetSample().u
 void BM_RewriteOnePercentCovered(benchmark::State& state) {
     Rewrite(state, GetSample().covered);
     state.counters["largest_covered_MiB"] = static_cast<double>(kCoveredSize) / kMiB;
+    state.counters["covered_MiB"] = static_cast<double>(GetSample().coveredBytes) / kMiB;
 }
 
 // The CPU time that waited-for child processes used, in milliseconds.
@@ -243,9 +248,18 @@ void BM_CopyWithCp(benchmark::State& state) {
     state.counters["cp_cpu_ms"] = childMs / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RewriteUncovered)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RewriteOnePercentCovered)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The cost of writing a file varies a lot from run to run on a shared
+// machine; the median of several runs is compared.
+void WholeFileRuns(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_CopyWithCp)->Apply(WholeFileRuns);
+BENCHMARK(BM_RewriteUncovered)->Apply(WholeFileRuns);
+BENCHMARK(BM_RewriteOnePercentCovered)->Apply(WholeFileRuns);
 
 void BM_SllzDecode(benchmark::State& state) {
     const std::vector<uint8_t> plain = Tableish(32 * kMiB, 7);
