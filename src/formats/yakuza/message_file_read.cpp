@@ -1,8 +1,9 @@
 // Reading a message file into memory. Nothing in the file is trusted: every
 // table, text and block is checked to lie inside it before it is touched,
-// and texts and function tables together may not claim more than a
-// generous multiple of the file's size, so that records pointing many times
-// at the same bytes cannot make the reader allocate without bound.
+// and messages, texts, function tables and section blocks together may not
+// claim more than a generous multiple of the file's size, so that records
+// pointing many times at the same bytes cannot make the reader allocate
+// without bound.
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -21,8 +22,8 @@ constexpr size_t kMessageRecordSize = 12;
 constexpr size_t kFunctionSize = 16;
 constexpr size_t kSectionBlockEntrySize = 12;
 constexpr size_t kExtraRecordSize = 16;
-// Texts and function tables may be shared between messages, but not this
-// many times over.
+// Message tables, texts, function tables and blocks may be shared, but not
+// this many times over.
 constexpr uint64_t kSharingAllowance = 64;
 
 class MessageFileReader {
@@ -144,7 +145,9 @@ private:
             const uint32_t text = LoadBE32(record + 4);
             const uint32_t table = LoadBE32(record + 8);
             if (k == 0) firstTexts_[index] = text;
-            Claim(length + uint64_t{functions} * kFunctionSize, what);
+            // A message costs its record in memory even when its text and
+            // functions are empty, and many sections may share one table.
+            Claim(sizeof(MsgMessage) + length + uint64_t{functions} * kFunctionSize, what);
             const std::span<const uint8_t> bytes = Range(text, length, "the text of " + what);
             message.text.assign(bytes.begin(), bytes.end());
             const std::span<const uint8_t> list =
@@ -175,8 +178,11 @@ private:
     }
 
     void TakeBlock(MsgSection& section, uint64_t offset, uint64_t size, size_t index) {
+        const std::string what = "the block of section " + std::to_string(index);
+        const std::span<const uint8_t> bytes = Range(offset, size, what);
+        Claim(size, what);
         section.hasBlock = true;
-        section.block = Copy(offset, size, "the block of section " + std::to_string(index));
+        section.block.assign(bytes.begin(), bytes.end());
     }
 
     void ReadLabels(MessageFile& file, uint32_t table, uint16_t count) {
@@ -219,7 +225,8 @@ private:
 
     void Claim(uint64_t size, const std::string& what) {
         if (size > budget_) {
-            Fail(what + ": the texts and function tables of the file add up to more than " +
+            Fail(what + ": the messages, texts, function tables and blocks of the file add up "
+                        "to more than " +
                  std::to_string(kSharingAllowance) + " times its size");
         }
         budget_ -= size;

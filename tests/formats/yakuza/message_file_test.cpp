@@ -378,5 +378,27 @@ TEST(MessageFileTest, TextsSharedManyTimesOverAreRefused) {
     }
 }
 
+// Sections of the second layout all pointing at one table of 255 empty
+// messages: each costs 16 bytes of the file and 255 messages in memory.
+TEST(MessageFileTest, MessageTablesSharedBySectionsAreRefused) {
+    constexpr uint32_t kTable = 32;
+    constexpr uint32_t kSections = 1000;
+    constexpr uint32_t kMessages = kTable + 16 * kSections;
+    std::vector<uint8_t> bytes(kMessages + 255 * 12, 0);
+    StoreBE32(&bytes[28], kTable);
+    for (uint32_t i = 0; i < kSections; ++i) {
+        StoreBE32(&bytes[kTable + 16 * i + 4], kMessages);
+        bytes[kTable + 16 * i + 9] = 255;
+    }
+    try {
+        ReadMessageFile(bytes, MsgLayout::Second, 4, "shared");
+        ADD_FAILURE() << "no error";
+    } catch (const FormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("add up to more than 64 times its size"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 }  // namespace
 }  // namespace glossarion
