@@ -104,6 +104,7 @@ void ProcessYakuzaFile(JobContext& context, const std::string& line) {
         SystemCode code = RenameFile(temporary, target);
         context.currentTemporary.clear();
         if (code != 0) {
+            DeleteFileAt(temporary);
             context.ok = false;
             context.ReportFileError(code, true);
         }
@@ -115,6 +116,8 @@ void ProcessYakuzaFile(JobContext& context, const std::string& line) {
     if (code == 0) code = RenameFile(temporary, path);
     context.currentTemporary.clear();
     if (code != 0) {
+        // A translated copy that could not take its place is not left behind.
+        DeleteFileAt(temporary);
         context.ok = false;
         context.ReportFileError(code, true);
     }

@@ -152,6 +152,20 @@ TEST_F(JobTest, AnErrorInTheMiddleLeavesEveryListedFileAsItWas) {
     EXPECT_EQ(settings.IndexOfName(Installed()), -1);
 }
 
+// The second time the file comes up its backup already exists, so the
+// translated copy cannot take its place.
+TEST_F(JobTest, AFileThatCannotBeSwappedLeavesNoTemporaryFile) {
+    PublishSample("data\\movie.usm\r\ndata\\movie.usm\r\n");
+    JobRun run = RunJob(false);
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_EQ(ReadBytes(GameFile("data/Movie.USM")), kMovie);
+    for (const auto& entry : fs::recursive_directory_iterator(game.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find(Message(kMsgTemporarySuffix)),
+                  std::string::npos)
+            << entry.path();
+    }
+}
+
 TEST_F(JobTest, APackageThatWillNotDecodeTouchesNothing) {
     server.AddGame(kAppId, 5, "a", "b");
     const std::string damaged("\x5d\x00\x00\x01\x00\x10\0\0\0\0\0\0\0garbage-garbage", 28);
