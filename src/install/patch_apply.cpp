@@ -64,7 +64,7 @@ std::unique_ptr<MemoryStream> ReadWhole(std::unique_ptr<Stream> source) {
 }
 
 std::string EntryContext(const TInstaller& package, int index) {
-    return "patch entry \"" + (*package.names)[static_cast<size_t>(index)] + "\"";
+    return "patch entry \"" + Cp1251ToUtf8((*package.names)[static_cast<size_t>(index)]) + "\"";
 }
 
 }  // namespace

@@ -196,6 +196,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"RunawayGap", RunawayGap(), "more than the untranslated size"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Entry names are Windows-1251 bytes; error messages are UTF-8.
+TEST(ApplyPatchFileTest, DamageNamesACyrillicEntryInUtf8) {
+    auto package = MakePackage({{Utf8ToCp1251("data\\игра.exe.kes"), {0x03, 0x00}}});
+    std::vector<std::string> log;
+    try {
+        ApplyPatchFile(package, Source(Bytes("abc")), Utf8ToCp1251("data\\игра.exe"), log,
+                       kStoreSteam);
+        FAIL() << "no error";
+    } catch (const FormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("patch entry \"data\\игра.exe.kes\""),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 TEST(ReplaceFromPackageTest, EmptiesTheTargetAndWritesTheReplacement) {
     auto package = MakePackage(
         {{"data\\game.exe.ker", Bytes("new")}, {"_gog\\data\\game.exe.ker", Bytes("gog")}});
