@@ -35,6 +35,12 @@ void PatchFile(JobContext& context, std::unique_ptr<Stream> input, const std::st
 
 void ReplaceFile(JobContext& context, std::unique_ptr<Stream> input, const std::string& line,
                  Stream& temporary) {
+    // Without a replacement the temporary file is left as it is, and an
+    // empty one would take the game file's place: it gets the game file.
+    if (FindEntry(context.package, line + ".ker", context.job.Store) < 0) {
+        input->Seek(0, SeekOrigin::Begin);
+        temporary.CopyRestFrom(*input);
+    }
     input.reset();
     std::vector<std::string> log;
     ReplaceFromPackage(context.package, temporary, line, context.job.Store, log);

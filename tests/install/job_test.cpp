@@ -166,6 +166,13 @@ TEST_F(JobTest, AFileThatCannotBeSwappedLeavesNoTemporaryFile) {
     }
 }
 
+TEST_F(JobTest, AReplacedFileThePackageLacksKeepsItsContent) {
+    Publish(5, {SampleData()[0]}, SampleControlFiles("data\\movie.usm\r\n"));
+    JobRun run = RunJob(false);
+    EXPECT_TRUE(Contains(run.log, "data\\movie.usm.ker")) << testing::PrintToString(run.log);
+    EXPECT_EQ(ReadBytes(GameFile("data/Movie.USM")), kMovie);
+}
+
 TEST_F(JobTest, APackageThatWillNotDecodeTouchesNothing) {
     server.AddGame(kAppId, 5, "a", "b");
     const std::string damaged("\x5d\x00\x00\x01\x00\x10\0\0\0\0\0\0\0garbage-garbage", 28);
