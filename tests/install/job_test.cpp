@@ -120,9 +120,13 @@ TEST_F(JobTest, TheGogEditionWithoutAGogSizeIsRefused) {
 }
 
 TEST_F(JobTest, ANameLeavingTheGameFolderRefusesTheWholeJobBeforeAnyChange) {
-    WriteBytes(game.Path().parent_path() / "outside.usm", "keep me");
-    for (const char* hostile : {"..\\outside.usm", "/etc/passwd", "C:\\x.usm", "\\\\server\\x"}) {
-        PublishSample(std::string("data\\movie.usm\r\n") + hostile + "\r\n");
+    // Named after the game folder: the temporary folder is shared with other runs.
+    const std::string outside = game.Path().filename().string() + "-outside.usm";
+    WriteBytes(game.Path().parent_path() / outside, "keep me");
+    for (const std::string& hostile :
+         {"..\\" + outside, std::string("/etc/passwd"), std::string("C:\\x.usm"),
+          std::string("\\\\server\\x")}) {
+        PublishSample("data\\movie.usm\r\n" + hostile + "\r\n");
         settings = Settings();
         JobRun run = RunJob(false);
         EXPECT_FALSE(run.succeeded) << hostile;
@@ -131,8 +135,8 @@ TEST_F(JobTest, ANameLeavingTheGameFolderRefusesTheWholeJobBeforeAnyChange) {
         EXPECT_EQ(ReadBytes(GameFile("data/Movie.USM")), kMovie) << hostile;
         EXPECT_FALSE(fs::exists(GameFile("data/Movie.USM" + Message(kMsgBackupSuffix))));
     }
-    EXPECT_EQ(ReadBytes(game.Path().parent_path() / "outside.usm"), "keep me");
-    fs::remove(game.Path().parent_path() / "outside.usm");
+    EXPECT_EQ(ReadBytes(game.Path().parent_path() / outside), "keep me");
+    fs::remove(game.Path().parent_path() / outside);
 }
 
 TEST_F(JobTest, AnErrorInTheMiddleLeavesEveryListedFileAsItWas) {
