@@ -1,7 +1,6 @@
 #include "common/stream.h"
 
 #include <algorithm>
-#include <array>
 
 #include "common/errors.h"
 
@@ -38,8 +37,16 @@ std::vector<uint8_t> Stream::ReadBytes(uint64_t count) {
     return bytes;
 }
 
+namespace {
+
+// Chunks as large as a file stream's buffer go to the disk without being
+// copied through that buffer first.
+constexpr size_t kCopyChunk = size_t{1} << 20;
+
+}  // namespace
+
 void Stream::CopyFrom(Stream& source, uint64_t count) {
-    std::array<uint8_t, 1 << 16> chunk;
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(count, kCopyChunk)));
     while (count > 0) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(count, chunk.size()));
         source.ReadBuffer(chunk.data(), want);
@@ -49,7 +56,8 @@ void Stream::CopyFrom(Stream& source, uint64_t count) {
 }
 
 uint64_t Stream::CopyRestFrom(Stream& source) {
-    std::array<uint8_t, 1 << 16> chunk;
+    std::vector<uint8_t> chunk(
+        std::max<size_t>(1, static_cast<size_t>(std::min<uint64_t>(source.Remaining(), kCopyChunk))));
     uint64_t total = 0;
     for (;;) {
         size_t got = source.Read(chunk.data(), chunk.size());
