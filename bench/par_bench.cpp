@@ -25,7 +25,7 @@
 #include "common/progress.h"
 #include "formats/yakuza/CompressionYakuza.h"
 #include "formats/yakuza/sllz.h"
-#include "install/patch_writer.h"
+#include "formats/patch/patch_writer.h"
 #include "packages/KestrelInstaller.h"
 #include "platform/file_stream.h"
 

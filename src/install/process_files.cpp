@@ -5,7 +5,7 @@
 
 #include "formats/yakuza/CompressionYakuza.h"
 #include "install/job_context.h"
-#include "install/patch_files.h"
+#include "formats/patch/patch_files.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "install/job_fixture.h"
-#include "install/patch_writer.h"
+#include "formats/patch/patch_writer.h"
 
 namespace glossarion::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "install/patch_files.h"
-#include "install/patch_test_support.h"
+#include "formats/patch/patch_files.h"
+#include "formats/patch/patch_test_support.h"
 
 namespace glossarion {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "commands.h"
 #include "common/endian.h"
-#include "install/patch_writer.h"
+#include "formats/patch/patch_writer.h"
 #include "platform/file_stream.h"
 
 namespace glossarion::cli {

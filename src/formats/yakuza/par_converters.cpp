@@ -4,7 +4,7 @@
 #include "formats/yakuza/CompressionYakuza.h"
 #include "formats/yakuza/Text_Yakuza.h"
 #include "formats/yakuza/par_walk.h"
-#include "install/patch_files.h"
+#include "formats/patch/patch_files.h"
 
 namespace glossarion {
 

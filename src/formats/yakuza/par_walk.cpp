@@ -13,7 +13,7 @@
 #include "formats/yakuza/CompressionYakuza.h"
 #include "formats/yakuza/par_source.h"
 #include "formats/yakuza/par_walk.h"
-#include "install/patch_files.h"
+#include "formats/patch/patch_files.h"
 
 namespace glossarion {
 

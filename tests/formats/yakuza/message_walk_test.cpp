@@ -7,7 +7,7 @@
 #include "formats/yakuza/message_builder.h"
 #include "formats/yakuza/par_builder.h"
 #include "formats/yakuza/sllz_builder.h"
-#include "install/patch_test_support.h"
+#include "formats/patch/patch_test_support.h"
 
 namespace glossarion {
 namespace {

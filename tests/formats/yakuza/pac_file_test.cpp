@@ -6,7 +6,7 @@
 #include "common/endian.h"
 #include "common/errors.h"
 #include "formats/yakuza/message_builder.h"
-#include "install/patch_test_support.h"
+#include "formats/patch/patch_test_support.h"
 
 namespace glossarion {
 namespace {

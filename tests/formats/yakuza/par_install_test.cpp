@@ -9,7 +9,7 @@
 #include "formats/yakuza/par_builder.h"
 #include "formats/yakuza/sllz_builder.h"
 #include "install/job_fixture.h"
-#include "install/patch_writer.h"
+#include "formats/patch/patch_writer.h"
 
 namespace glossarion::test {
 namespace {

@@ -7,8 +7,8 @@
 #include "formats/yakuza/CompressionYakuza.h"
 #include "formats/yakuza/par_builder.h"
 #include "formats/yakuza/sllz_builder.h"
-#include "install/patch_test_support.h"
-#include "install/patch_writer.h"
+#include "formats/patch/patch_test_support.h"
+#include "formats/patch/patch_writer.h"
 
 namespace glossarion {
 namespace {

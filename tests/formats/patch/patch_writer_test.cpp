@@ -1,9 +1,9 @@
-#include "install/patch_writer.h"
+#include "formats/patch/patch_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "install/patch_files.h"
-#include "install/patch_test_support.h"
+#include "formats/patch/patch_files.h"
+#include "formats/patch/patch_test_support.h"
 
 namespace glossarion {
 namespace {

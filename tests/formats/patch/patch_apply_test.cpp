@@ -2,8 +2,8 @@
 
 #include "common/cp1251.h"
 #include "common/errors.h"
-#include "install/patch_files.h"
-#include "install/patch_test_support.h"
+#include "formats/patch/patch_files.h"
+#include "formats/patch/patch_test_support.h"
 
 namespace glossarion {
 namespace {

@@ -1,4 +1,4 @@
-#include "install/patch_files.h"
+#include "formats/patch/patch_files.h"
 
 #include <array>
 

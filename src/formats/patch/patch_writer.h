@@ -1,6 +1,6 @@
 #pragma once
 // Makes the ".kes" patch that turns one exact untranslated file into its
-// translation (the format is described in install/patch_files.h).
+// translation (the format is described in formats/patch/patch_files.h).
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "install/patch_writer.h"
+#include "formats/patch/patch_writer.h"
 
 #include <algorithm>
 
 #include "common/endian.h"
-#include "install/patch_files.h"
+#include "formats/patch/patch_files.h"
 
 namespace glossarion {
 
