@@ -101,6 +101,11 @@ size_t HttpRequest::OnBody(char* data, size_t size, size_t count, void* self) {
         request->NoteBytes(bytes);
         if (request->bodyReceiver_) {
             request->bodyReceiver_(request->status_, std::string_view(data, bytes));
+        } else if (request->body_.size() + bytes > kMaxKeptBody) {
+            // The answers kept in memory (date, login) are a line; a server
+            // that keeps sending is cut off instead of filling the memory.
+            request->bodyTooLong_ = true;
+            return 0;
         } else {
             request->body_.append(data, bytes);
         }
@@ -119,6 +124,7 @@ bool HttpRequest::Send() {
     body_.clear();
     error_.clear();
     hookError_ = nullptr;
+    bodyTooLong_ = false;
 
     Transfer transfer;
     if (transfer.easy == nullptr || transfer.multi == nullptr) {
@@ -181,6 +187,10 @@ bool HttpRequest::Send() {
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(transfer.multi, &queued)) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+    if (bodyTooLong_) {
+        error_ = "the answer is longer than " + std::to_string(kMaxKeptBody) + " bytes";
+        return false;
     }
     if (result != CURLE_OK) {
         error_ = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);

@@ -29,6 +29,9 @@ std::optional<std::string> RangeHeaderValue(int64_t start, int64_t end);
 
 class HttpRequest {
 public:
+    // The most a body kept in memory (no receiver set) may hold.
+    static constexpr size_t kMaxKeptBody = size_t{1} << 20;
+
     // Called with the number of bytes just read from the connection: the
     // status line, the header lines, the blank line after them and the body
     // all count, as they cross the wire.
@@ -85,6 +88,7 @@ private:
     std::vector<std::string> headerLines_;
     int64_t headerBytes_ = 0;
     std::string body_;
+    bool bodyTooLong_ = false;
     std::string error_;
     std::chrono::steady_clock::time_point lastByte_;
     std::exception_ptr hookError_;

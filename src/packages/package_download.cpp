@@ -50,11 +50,17 @@ struct Download {
     // Sends the GET; the answer's body goes to file when its status is a
     // success, and the bar's download hook (SynaProgress) moves it by every
     // byte read, headers included.
-    bool Get(HttpRequest& request, FileStream& file, int64_t& written) const {
+    // A server that sends more than the file's announced length is cut off
+    // instead of filling the disk.
+    bool Get(HttpRequest& request, FileStream& file, int64_t& written, int64_t length) const {
         request.SetTimeouts(server.timeouts);
         request.SetProgressHook([this](int64_t bytes) { bar.Advance(bytes); });
         request.SetBodyReceiver([&](int status, std::string_view bytes) {
             if (status < 100 || status > 299) return;
+            if (written + static_cast<int64_t>(bytes.size()) > length) {
+                throw FormatError("сервер передал больше объявленных " + std::to_string(length) +
+                                  " байт");
+            }
             file.Write(bytes.data(), bytes.size());
             written += static_cast<int64_t>(bytes.size());
         });
@@ -90,7 +96,7 @@ struct Download {
             HttpRequest request = NewRequest(part);
             request.SetRange(written, total - written >= kRangeStep ? total - written
                                                                     : written + kRangeStep);
-            const bool complete = Get(request, *file, written);
+            const bool complete = Get(request, *file, written, size->length);
             if (request.Status() == 416) break;
             // An interrupted answer still moved the file on: the next range
             // starts where it ends.
@@ -113,7 +119,7 @@ struct Download {
             auto file = FileStream::Create(part.temporary);
             int64_t written = 0;
             HttpRequest request = NewRequest(part);
-            const bool complete = Get(request, *file, written);
+            const bool complete = Get(request, *file, written, size->length);
             file->Close();
             if (complete && request.StatusIsSuccess()) return CheckLength(part, written, size->length);
             if (!MayRepeat(part, failures, Reason(complete, request))) return false;
@@ -197,6 +203,9 @@ bool DownloadPackage(const ServerConnection& server, const std::string& user,
                download.PutInPlace(part1) && download.PutInPlace(part2);
     } catch (const FileError& error) {
         log.push_back(MessageBytes(messages, kMsgFileOperationFailed) + std::to_string(error.Code()));
+    } catch (const FormatError& error) {
+        log.push_back(Russian("Не удалось загрузить пакет перевода: ") +
+                      Utf8ToCp1251(error.what()) + ".");
     } catch (const Error& error) {
         log.push_back(Russian("Не удалось записать файл перевода: ") + Utf8ToCp1251(error.what()));
     }

@@ -251,3 +251,36 @@ TEST_F(DownloadTest, ARefusedOrUnansweredLoginFetchesNothing) {
 
 }  // namespace
 }  // namespace glossarion
+
+namespace glossarion {
+namespace {
+
+TEST_F(DownloadTest, AServerThatSendsMoreThanItAnnouncedIsCutOff) {
+    // The size query announces 10 bytes; the download answer brings 4096.
+    const std::string headOf10 = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n";
+    const std::string longBody(4096, 'x');
+    test::ScriptedServer scripted({{test::OkAnswer("a1=b2")},
+                                   {headOf10},
+                                   {"HTTP/1.1 206 Partial Content\r\nContent-Length: 4096\r\n"
+                                    "Connection: close\r\n\r\n" + longBody}});
+    Target(scripted.Url());
+    PutOldPackage();
+    EXPECT_FALSE(Download());
+    ExpectOldPackage();
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(Cp("больше объявленных 10 байт")), std::string::npos)
+        << Cp1251ToUtf8(log_[0]);
+}
+
+TEST_F(DownloadTest, AnAnswerKeptInMemoryIsCappedAndCountsAsNone) {
+    std::string endless(HttpRequest::kMaxKeptBody + 1, '7');
+    test::ScriptedServer scripted({{test::OkAnswer(endless)}});
+    Target(scripted.Url());
+    std::vector<std::string> log;
+    EXPECT_EQ(GetServerDate(server_, "631510", log), 0u);
+    EXPECT_TRUE(log.empty());  // no answer, rather than an answer that is not a number
+    EXPECT_EQ(ServerLogin(server_, "u", "p", "631510", *messages_), "");
+}
+
+}  // namespace
+}  // namespace glossarion
