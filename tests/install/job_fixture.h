@@ -1,6 +1,10 @@
 #pragma once
 // A game, its translation package on a glossarion-server on loopback, and a
 // job run through the same code the window uses, with recording sinks.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,6 +105,36 @@ public:
     Settings settings;
     std::shared_ptr<const TMessage> messages;
 };
+
+// The same game and server, driven through the glossarion-cli program.
+class CliJobFixture : public JobFixture {
+public:
+    // Runs glossarion-cli with arguments; its output lands in output.
+    int Cli(const std::string& arguments) {
+        const std::string line = std::string(GLOSSARION_CLI) + " " + arguments + " >'" +
+                                 (data.Path() / "out.txt").string() + "' 2>&1";
+        const int status = std::system(line.c_str());
+        output = ReadBytes(data.Path() / "out.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // "install" or "remove" for the fixture's game, folder, server and data.
+    int Job(const std::string& command, const std::string& extra = "") {
+        return Cli(command + " --game " + kAppId + " --folder '" + game.Path().string() +
+                   "' --server " + server.Url() + " --data '" + data.Path().string() + "' " +
+                   extra);
+    }
+    // Extracts archive into folder with par extract.
+    void Extract(const std::filesystem::path& archive, const std::filesystem::path& folder) {
+        ASSERT_EQ(Cli("par extract '" + archive.string() + "' '" + folder.string() + "'"), 0)
+            << output;
+    }
+    std::string output;
+};
+
+inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+    const std::string bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
 
 inline PackageFile TextEntry(const std::string& name, const std::string& text) {
     return {name, std::vector<uint8_t>(text.begin(), text.end())};

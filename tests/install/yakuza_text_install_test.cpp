@@ -2,9 +2,7 @@
 // archive holds a message file, a "pac_" file and a nested archive with
 // another message file; then the removal.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 
 #include "common/endian.h"
 #include "formats/yakuza/message_builder.h"
@@ -56,35 +54,12 @@ std::vector<uint8_t> PacBlock(const std::vector<uint8_t>& pac) {
     return {pac.begin() + at, pac.begin() + at + LoadBE16(&pac[20])};
 }
 
-std::vector<uint8_t> FileBytes(const fs::path& path) {
-    const std::string bytes = ReadBytes(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 std::vector<uint8_t> W(std::string_view utf8) {
     const std::string bytes = Utf8ToCp1251(utf8);
     return {bytes.begin(), bytes.end()};
 }
 
-class YakuzaTextInstallTest : public testing::Test, protected JobFixture {
-protected:
-    int Cli(const std::string& arguments) {
-        const std::string line = std::string(GLOSSARION_CLI) + " " + arguments + " >'" +
-                                 (data.Path() / "out.txt").string() + "' 2>&1";
-        const int status = std::system(line.c_str());
-        output = ReadBytes(data.Path() / "out.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int Job(const std::string& command) {
-        return Cli(command + " --game " + kAppId + " --folder '" + game.Path().string() +
-                   "' --server " + server.Url() + " --data '" + data.Path().string() + "'");
-    }
-    void Extract(const fs::path& archive, const fs::path& folder) {
-        ASSERT_EQ(Cli("par extract '" + archive.string() + "' '" + folder.string() + "'"), 0)
-            << output;
-    }
-    std::string output;
-};
+class YakuzaTextInstallTest : public testing::Test, protected CliJobFixture {};
 
 TEST_F(YakuzaTextInstallTest, TextsComeOutTranslatedAndRemovalGivesBackTheArchive) {
     const std::vector<uint8_t> scene = Messages({"Hello, Kiryu.", "Bye!"});

@@ -3,28 +3,12 @@
 // ended well.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
-
 #include "install/job_fixture.h"
 
 namespace glossarion::test {
 namespace {
 
-class InstallCliTest : public testing::Test, protected JobFixture {
-protected:
-    int Cli(const std::string& command, const std::string& extra = "") {
-        const std::string line = std::string(GLOSSARION_CLI) + " " + command + " --game " +
-                                 kAppId + " --folder '" + game.Path().string() +
-                                 "' --server " + server.Url() + " --data '" +
-                                 data.Path().string() + "' " + extra + " >'" +
-                                 (data.Path() / "out.txt").string() + "' 2>&1";
-        int status = std::system(line.c_str());
-        output = ReadBytes(data.Path() / "out.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string output;
-};
+class InstallCliTest : public testing::Test, protected CliJobFixture {};
 
 TEST_F(InstallCliTest, ExitsZeroOnlyWhenTheJobEndedWell) {
     WriteGameFile("data/movie.usm", "original");
@@ -32,21 +16,21 @@ TEST_F(InstallCliTest, ExitsZeroOnlyWhenTheJobEndedWell) {
             {TextEntry("_Info.txt", "EngineKind=1\r\nRequiredSpace=0\r\nDate=5\r\n"),
              TextEntry("_FileList.txt", "data\\movie.usm\r\n")});
 
-    EXPECT_EQ(Cli("install"), 0) << output;
+    EXPECT_EQ(Job("install"), 0) << output;
     EXPECT_NE(output.find(Message(kMsgFinished)), std::string::npos) << output;
     EXPECT_EQ(ReadBytes(GameFile("data/movie.usm")), "translated");
     const std::string settingsFile = ReadBytes(data.Path() / Message(kMsgSettingsFile));
     EXPECT_NE(settingsFile.find(Message(kMsgInstalledPrefix) + kAppId + "=0\r\n"),
               std::string::npos);
 
-    EXPECT_EQ(Cli("remove"), 0) << output;
+    EXPECT_EQ(Job("remove"), 0) << output;
     EXPECT_EQ(ReadBytes(GameFile("data/movie.usm")), "original");
 
     std::filesystem::remove(GameFile("data/movie.usm"));
-    EXPECT_EQ(Cli("install"), 1) << output;
+    EXPECT_EQ(Job("install"), 1) << output;
     EXPECT_NE(output.find(Message(kMsgGameFileMissing)), std::string::npos) << output;
 
-    EXPECT_EQ(Cli("install", "--store epic"), 2);
+    EXPECT_EQ(Job("install", "--store epic"), 2);
 }
 
 }  // namespace

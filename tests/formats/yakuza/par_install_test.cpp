@@ -2,9 +2,7 @@
 // entries of a PAR archive, one of them inside a nested archive; then the
 // removal.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 
 #include "formats/yakuza/par_builder.h"
 #include "formats/yakuza/sllz_builder.h"
@@ -29,32 +27,7 @@ std::vector<uint8_t> Translated(std::vector<uint8_t> bytes) {
     return bytes;
 }
 
-std::vector<uint8_t> FileBytes(const fs::path& path) {
-    const std::string bytes = ReadBytes(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-class ParInstallTest : public testing::Test, protected JobFixture {
-protected:
-    // Runs glossarion-cli; its output lands in output.
-    int Cli(const std::string& arguments) {
-        const std::string line = std::string(GLOSSARION_CLI) + " " + arguments + " >'" +
-                                 (data.Path() / "out.txt").string() + "' 2>&1";
-        const int status = std::system(line.c_str());
-        output = ReadBytes(data.Path() / "out.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int Job(const std::string& command) {
-        return Cli(command + " --game " + kAppId + " --folder '" + game.Path().string() +
-                   "' --server " + server.Url() + " --data '" + data.Path().string() + "'");
-    }
-    // Extracts archive into folder with par extract.
-    void Extract(const fs::path& archive, const fs::path& folder) {
-        ASSERT_EQ(Cli("par extract '" + archive.string() + "' '" + folder.string() + "'"), 0)
-            << output;
-    }
-    std::string output;
-};
+class ParInstallTest : public testing::Test, protected CliJobFixture {};
 
 TEST_F(ParInstallTest, CoveredEntriesArePatchedAndRemovalGivesBackTheArchive) {
     const std::vector<uint8_t> title = Texture(6000, 'a');
