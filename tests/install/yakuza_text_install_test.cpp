@@ -3,7 +3,6 @@
 // another message file; then the removal.
 #include <gtest/gtest.h>
 
-
 #include "common/endian.h"
 #include "formats/yakuza/message_builder.h"
 #include "formats/yakuza/par_builder.h"

@@ -3,7 +3,6 @@
 // removal.
 #include <gtest/gtest.h>
 
-
 #include "formats/yakuza/par_builder.h"
 #include "formats/yakuza/sllz_builder.h"
 #include "install/job_fixture.h"
