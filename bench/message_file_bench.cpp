@@ -22,11 +22,11 @@ constexpr int kMessages = kSections * kPerSection;
 
 std::vector<uint8_t> SampleFile(int generation) {
     const MsgFunctionTypes types = MsgFunctionTypesFor(generation);
-    msg_test::Spec spec;
-    spec.layout = MessageLayoutFor(generation);
-    spec.generation = generation;
-    spec.sections.resize(kSections);
-    for (msg_test::Section& section : spec.sections) {
+    msg_test::Recipe recipe;
+    recipe.layout = MessageLayoutFor(generation);
+    recipe.generation = generation;
+    recipe.sections.resize(kSections);
+    for (msg_test::Section& section : recipe.sections) {
         for (int k = 0; k < kPerSection; ++k) {
             const std::string text = "Kiryu-chan, message number " + std::to_string(k) + ".";
             section.messages.push_back(
@@ -35,8 +35,8 @@ std::vector<uint8_t> SampleFile(int generation) {
                   msg_test::End(generation, static_cast<uint16_t>(text.size()))}});
         }
     }
-    spec.labels = {"Kiryu", "Majima"};
-    return msg_test::Build(spec);
+    recipe.labels = {"Kiryu", "Majima"};
+    return msg_test::Build(recipe);
 }
 
 TInstaller SamplePackage() {

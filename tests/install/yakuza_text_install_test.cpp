@@ -17,15 +17,15 @@ namespace fs = std::filesystem;
 constexpr int kGeneration = 5;
 
 std::vector<uint8_t> Messages(const std::vector<std::string>& texts) {
-    msg_test::Spec spec;
-    spec.generation = kGeneration;
-    spec.sections.resize(1);
+    msg_test::Recipe recipe;
+    recipe.generation = kGeneration;
+    recipe.sections.resize(1);
     for (const std::string& text : texts) {
-        spec.sections[0].messages.push_back(
+        recipe.sections[0].messages.push_back(
             {text, {msg_test::End(kGeneration, static_cast<uint16_t>(text.size()))}});
     }
-    spec.labels = {"speaker"};
-    return msg_test::Build(spec);
+    recipe.labels = {"speaker"};
+    return msg_test::Build(recipe);
 }
 
 std::vector<std::string> Texts(const std::vector<uint8_t>& file) {

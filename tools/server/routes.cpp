@@ -56,17 +56,17 @@ struct ByteRange {
 std::optional<ByteRange> ParseRange(const std::string& value) {
     constexpr std::string_view kUnit = "bytes=";
     if (!value.starts_with(kUnit)) return std::nullopt;
-    std::string_view spec = std::string_view(value).substr(kUnit.size());
-    const size_t dash = spec.find('-');
+    std::string_view bounds = std::string_view(value).substr(kUnit.size());
+    const size_t dash = bounds.find('-');
     if (dash == 0 || dash == std::string_view::npos ||
-        spec.find_first_not_of("0123456789-") != std::string_view::npos) {
+        bounds.find_first_not_of("0123456789-") != std::string_view::npos) {
         return std::nullopt;
     }
-    auto first = ParseServerNumber(spec.substr(0, dash), UINT64_MAX);
+    auto first = ParseServerNumber(bounds.substr(0, dash), UINT64_MAX);
     if (!first) return std::nullopt;
     ByteRange range{*first};
-    if (dash + 1 < spec.size()) {
-        auto last = ParseServerNumber(spec.substr(dash + 1), UINT64_MAX);
+    if (dash + 1 < bounds.size()) {
+        auto last = ParseServerNumber(bounds.substr(dash + 1), UINT64_MAX);
         if (!last || *last < *first) return std::nullopt;
         range.last = *last;
     }

@@ -22,7 +22,7 @@ struct Section {
     std::vector<uint8_t> block;
 };
 
-struct Spec {
+struct Recipe {
     MsgLayout layout = MsgLayout::First;
     int generation = 1;  // 3 or 4 for the second layout
     std::vector<Section> sections;
@@ -33,9 +33,9 @@ struct Spec {
     std::vector<uint8_t> trailing;  // first layout only
 };
 
-inline std::vector<uint8_t> Build(const Spec& spec) {
-    const bool first = spec.layout == MsgLayout::First;
-    const size_t table = first ? 24 : (spec.generation == 3 ? 40 : 32);
+inline std::vector<uint8_t> Build(const Recipe& recipe) {
+    const bool first = recipe.layout == MsgLayout::First;
+    const size_t table = first ? 24 : (recipe.generation == 3 ? 40 : 32);
     std::vector<uint8_t> out(table, 0xEE);
     auto put32 = [&](size_t at, size_t value) {
         StoreBE32(&out[at], static_cast<uint32_t>(value));
@@ -49,24 +49,24 @@ inline std::vector<uint8_t> Build(const Spec& spec) {
     };
 
     if (first)
-        out[3] = static_cast<uint8_t>(spec.sections.size());
+        out[3] = static_cast<uint8_t>(recipe.sections.size());
     else
-        put32(spec.generation == 3 ? 36 : 28, table);
-    for (size_t i = 0; i < spec.sections.size(); ++i) {
+        put32(recipe.generation == 3 ? 36 : 28, table);
+    for (size_t i = 0; i < recipe.sections.size(); ++i) {
         std::vector<uint8_t> record = {0, 0, 0,    0,    0,    0,    0,    0,
                                        0, 0, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, static_cast<uint8_t>(i)};
-        record[8] = first ? 0x5C : static_cast<uint8_t>(spec.sections[i].block.size() / 12);
-        record[9] = static_cast<uint8_t>(spec.sections[i].messages.size());
+        record[8] = first ? 0x5C : static_cast<uint8_t>(recipe.sections[i].block.size() / 12);
+        record[9] = static_cast<uint8_t>(recipe.sections[i].messages.size());
         append(record);
     }
     std::vector<size_t> tables;
-    for (const Section& section : spec.sections) {
+    for (const Section& section : recipe.sections) {
         tables.push_back(out.size());
         out.resize(out.size() + 12 * section.messages.size());
     }
-    std::vector<std::vector<size_t>> functions(spec.sections.size());
-    for (size_t i = 0; i < spec.sections.size(); ++i) {
-        for (const Message& message : spec.sections[i].messages) {
+    std::vector<std::vector<size_t>> functions(recipe.sections.size());
+    for (size_t i = 0; i < recipe.sections.size(); ++i) {
+        for (const Message& message : recipe.sections[i].messages) {
             functions[i].push_back(out.size());
             for (const MsgFunction& f : message.functions) {
                 for (uint16_t v : {f.type, f.value, f.field2, f.position, f.signValue, f.tagLength,
@@ -77,15 +77,15 @@ inline std::vector<uint8_t> Build(const Spec& spec) {
             }
         }
     }
-    for (size_t i = 0; i < spec.sections.size(); ++i) {
-        if (spec.sections[i].block.empty()) continue;
+    for (size_t i = 0; i < recipe.sections.size(); ++i) {
+        if (recipe.sections[i].block.empty()) continue;
         put32(table + 16 * i, out.size());
-        append(spec.sections[i].block);
+        append(recipe.sections[i].block);
     }
-    for (size_t i = 0; i < spec.sections.size(); ++i) {
+    for (size_t i = 0; i < recipe.sections.size(); ++i) {
         put32(table + 16 * i + 4, tables[i]);
-        for (size_t k = 0; k < spec.sections[i].messages.size(); ++k) {
-            const Message& message = spec.sections[i].messages[k];
+        for (size_t k = 0; k < recipe.sections[i].messages.size(); ++k) {
+            const Message& message = recipe.sections[i].messages[k];
             const size_t record = tables[i] + 12 * k;
             put16(record, message.text.size());
             out[record + 2] = static_cast<uint8_t>(message.functions.size());
@@ -98,32 +98,32 @@ inline std::vector<uint8_t> Build(const Spec& spec) {
     }
     pad();
     size_t extra = 0;
-    if (!spec.extra.empty()) {
+    if (!recipe.extra.empty()) {
         extra = out.size();
-        append(spec.extra);
+        append(recipe.extra);
     }
     size_t labels = 0;
-    if (spec.labelTable) {
+    if (recipe.labelTable) {
         pad();
         labels = out.size();
-        out.resize(out.size() + 4 * spec.labels.size());
-        for (size_t i = 0; i < spec.labels.size(); ++i) {
+        out.resize(out.size() + 4 * recipe.labels.size());
+        for (size_t i = 0; i < recipe.labels.size(); ++i) {
             put32(labels + 4 * i, out.size());
-            append(spec.labels[i]);
+            append(recipe.labels[i]);
             out.push_back(0);
         }
     }
     if (first) {
         put32(8, extra);
         put16(12, 0x1234);
-        put16(14, spec.labels.size());
+        put16(14, recipe.labels.size());
         put32(16, labels);
-        put32(20, spec.trailing.empty() ? 0 : out.size());
-        append(spec.trailing);
+        put32(20, recipe.trailing.empty() ? 0 : out.size());
+        append(recipe.trailing);
     } else {
         put32(12, extra);
-        put16(16, spec.extra.size() / 16);
-        put16(18, spec.labels.size());
+        put16(16, recipe.extra.size() / 16);
+        put16(18, recipe.labels.size());
         put32(20, labels);
     }
     return out;

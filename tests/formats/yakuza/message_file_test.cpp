@@ -131,22 +131,22 @@ TEST(MessageFileTest, SecondLayoutSpelledOut) {
               std::vector<uint8_t>(kSecondLayout.begin() + 108, kSecondLayout.begin() + 124));
 }
 
-msg_test::Spec SampleSpec(int generation) {
+msg_test::Recipe SampleSpec(int generation) {
     const MsgFunctionTypes types = MsgFunctionTypesFor(generation);
-    msg_test::Spec spec;
-    spec.layout = MessageLayoutFor(generation);
-    spec.generation = generation;
-    spec.sections = {
+    msg_test::Recipe recipe;
+    recipe.layout = MessageLayoutFor(generation);
+    recipe.generation = generation;
+    recipe.sections = {
         {{{"Hi", {End(generation, 2)}},
           {"Yo, you", {{types.pause, 10, 0, 3}, {0x333, 1, 2, 3, 4, 5, 6, 7}, End(generation, 7)}}},
          std::vector<uint8_t>(24, 0xB1)},
         {{}, {}},
         {{{"Bye", {{types.colour, 4, 0, 0, 0, 9}, End(generation, 3)}}}, {}},
     };
-    spec.extra = std::vector<uint8_t>(32, 0xE1);
-    spec.labels = {"first", "second"};
-    if (spec.layout == MsgLayout::First) spec.trailing = U("TAIL");
-    return spec;
+    recipe.extra = std::vector<uint8_t>(32, 0xE1);
+    recipe.labels = {"first", "second"};
+    if (recipe.layout == MsgLayout::First) recipe.trailing = U("TAIL");
+    return recipe;
 }
 
 MsgLine ParseFor(int generation, const std::string& line) {
@@ -159,8 +159,8 @@ class MessageRebuildTest : public testing::TestWithParam<int> {};
 
 TEST_P(MessageRebuildTest, TranslatedLinesReplaceTextsFunctionsAndLabels) {
     const int generation = GetParam();
-    const msg_test::Spec spec = SampleSpec(generation);
-    const std::vector<uint8_t> source = msg_test::Build(spec);
+    const msg_test::Recipe recipe = SampleSpec(generation);
+    const std::vector<uint8_t> source = msg_test::Build(recipe);
 
     // Without a text file, or with an empty one, the file comes back as it was.
     EXPECT_EQ(Import(source, generation, {}), source);
@@ -174,7 +174,7 @@ TEST_P(MessageRebuildTest, TranslatedLinesReplaceTextsFunctionsAndLabels) {
 
     // The rebuild is laid out exactly as the builder lays out the expected
     // content, so every offset in it is where it must be.
-    msg_test::Spec expected = spec;
+    msg_test::Recipe expected = recipe;
     size_t next = 0;
     for (msg_test::Section& section : expected.sections) {
         for (msg_test::Message& message : section.messages) {
@@ -189,7 +189,7 @@ TEST_P(MessageRebuildTest, TranslatedLinesReplaceTextsFunctionsAndLabels) {
     expected.labels[1] = label;
     EXPECT_EQ(translated, msg_test::Build(expected));
 
-    const MessageFile back = msg_test::Read(translated, spec.layout, generation);
+    const MessageFile back = msg_test::Read(translated, recipe.layout, generation);
     const MsgMessage& first = back.sections[0].messages[0];
     EXPECT_EQ(first.text, ParseFor(generation, lines[0]).text);
     EXPECT_EQ(first.functions.back(), ParseFor(generation, lines[0]).functions.back());
@@ -205,13 +205,13 @@ INSTANTIATE_TEST_SUITE_P(Generations, MessageRebuildTest, testing::Values(1, 3, 
                          });
 
 TEST(MessageFileTest, LineWithoutTextKeepsTheFunctions) {
-    msg_test::Spec spec = SampleSpec(5);
-    const std::vector<uint8_t> source = msg_test::Build(spec);
+    msg_test::Recipe recipe = SampleSpec(5);
+    const std::vector<uint8_t> source = msg_test::Build(recipe);
     const MessageFile back = msg_test::Read(Translate(source, 5, "<color:1>\r\n\r\nx\r\n"),
                                             MsgLayout::First, 5);
     EXPECT_EQ(back.sections[0].messages[0].text, "<color:1>");
     EXPECT_EQ(back.sections[0].messages[1].text, "");
-    EXPECT_EQ(back.sections[0].messages[1].functions, spec.sections[0].messages[1].functions);
+    EXPECT_EQ(back.sections[0].messages[1].functions, recipe.sections[0].messages[1].functions);
 }
 
 TEST(MessageFileTest, BadTextFilesNameTheTextFile) {
@@ -359,9 +359,9 @@ TEST(MessageFileTest, DamagedFilesSayWhatLiesWhere) {
 }
 
 TEST(MessageFileTest, TextsSharedManyTimesOverAreRefused) {
-    msg_test::Spec spec;
-    spec.sections = {{std::vector<msg_test::Message>(255), {}}};
-    std::vector<uint8_t> bytes = msg_test::Build(spec);
+    msg_test::Recipe recipe;
+    recipe.sections = {{std::vector<msg_test::Message>(255), {}}};
+    std::vector<uint8_t> bytes = msg_test::Build(recipe);
     const size_t text = bytes.size();
     bytes.resize(bytes.size() + 65535, 'x');
     for (size_t k = 0; k < 255; ++k) {

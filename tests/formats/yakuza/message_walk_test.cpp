@@ -15,11 +15,11 @@ namespace {
 using patch_test::MakePackage;
 
 std::vector<uint8_t> MessageFor(int generation) {
-    msg_test::Spec spec;
-    spec.layout = MessageLayoutFor(generation);
-    spec.generation = generation;
-    spec.sections = {{{{"Hi", {msg_test::End(generation, 2)}}}, {}}};
-    return msg_test::Build(spec);
+    msg_test::Recipe recipe;
+    recipe.layout = MessageLayoutFor(generation);
+    recipe.generation = generation;
+    recipe.sections = {{{{"Hi", {msg_test::End(generation, 2)}}}, {}}};
+    return msg_test::Build(recipe);
 }
 
 std::vector<uint8_t> PacWith(const std::vector<uint8_t>& block) {

@@ -84,11 +84,11 @@ TEST(PacFileTest, SpelledOutRebuildAlignsBlocksAndMovesTheStrings) {
 }
 
 std::vector<uint8_t> SmallMessageFile(int generation, const std::string& text) {
-    msg_test::Spec spec;
-    spec.layout = MessageLayoutFor(generation);
-    spec.generation = generation;
-    spec.sections = {{{{text, {End(generation, static_cast<uint16_t>(text.size()))}}}, {}}};
-    return msg_test::Build(spec);
+    msg_test::Recipe recipe;
+    recipe.layout = MessageLayoutFor(generation);
+    recipe.generation = generation;
+    recipe.sections = {{{{text, {End(generation, static_cast<uint16_t>(text.size()))}}}, {}}};
+    return msg_test::Build(recipe);
 }
 
 std::vector<uint8_t> Block(const std::vector<uint8_t>& file, uint32_t offset, uint32_t size) {
@@ -135,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(Generations, PacTranslationTest, testing::Values(1, 3, 
                          });
 
 TEST(PacFileTest, ImportedBlockPast65535BytesIsRefused) {
-    msg_test::Spec spec;
-    spec.generation = 5;
-    spec.sections = {{{{"a", {End(5, 1)}}, {"b", {End(5, 1)}}}, {}}};
-    const std::vector<uint8_t> block = msg_test::Build(spec);
+    msg_test::Recipe recipe;
+    recipe.generation = 5;
+    recipe.sections = {{{{"a", {End(5, 1)}}, {"b", {End(5, 1)}}}, {}}};
+    const std::vector<uint8_t> block = msg_test::Build(recipe);
     std::vector<uint8_t> pac = {0, 1, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 32,
                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     StoreBE16(&pac[20], static_cast<uint16_t>(block.size()));
