@@ -1,5 +1,6 @@
 // The converters of PAR archive entries, by file kind. A kind joins the walk
 // with one row here; kinds without a row are copied as stored.
+#include "common/errors.h"
 #include "common/memory_stream.h"
 #include "formats/yakuza/CompressionYakuza.h"
 #include "formats/yakuza/Text_Yakuza.h"
@@ -10,10 +11,28 @@ namespace glossarion {
 
 namespace {
 
+// Real games nest archives two or three levels deep; a chain deeper than
+// this is damaged data (or an archive built to contain itself).
+constexpr int kMaxNesting = 16;
+
+// How many nested walks are running on this thread.
+thread_local int tNesting = 0;
+
+struct NestingLevel {
+    NestingLevel() { ++tNesting; }
+    ~NestingLevel() { --tNesting; }
+};
+
 // A nested archive is rewritten in memory by the same walk: its entries move
 // the nested bar, and entries nested deeper move this walk's private bar.
 std::unique_ptr<Stream> ConvertNestedArchive(const ParEntryJob& job,
                                              std::unique_ptr<Stream> plain) {
+    if (tNesting >= kMaxNesting) {
+        throw FormatError("archive \"" + job.prefix + job.entryPath +
+                          "\": archives nested more than " + std::to_string(kMaxNesting) +
+                          " levels deep");
+    }
+    NestingLevel level;
     job.nestedBar.SetPosition(0);
     auto result = std::make_unique<MemoryStream>();
     WalkParArchive(job.walk, std::move(plain), *result, job.prefix + job.entryPath, job.nestedBar,

@@ -307,6 +307,25 @@ TEST(ParWalkTest, NestedArchivesArePatchedTwoLevelsDownAndMoveTheTopTwoBars) {
               (std::vector<std::string>{"at 0", "max 2", "at 0", "+1", "+1", "at 2"}));
 }
 
+TEST(ParWalkTest, ArchivesNestedTooDeeplyAreRefused) {
+    // Seventeen levels of "n.par" inside "n.par", the package covering the
+    // innermost folder.
+    std::vector<uint8_t> archive = par_test::BuildArchive({{"leaf.txt", Bytes("leaf")}});
+    std::string folder = "data\\stage\\";
+    for (int level = 0; level < 17; ++level) {
+        archive = par_test::BuildArchive({{"n.par", archive}});
+        folder += "n\\";
+    }
+    const TInstaller package = MakePackage({{folder + "leaf.txt.kes", Bytes("patch")}});
+    try {
+        Walk(package, archive);
+        FAIL() << "expected FormatError";
+    } catch (const FormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("more than 16 levels"), std::string::npos)
+            << error.what();
+    }
+}
+
 TEST(ParWalkTest, BinEntriesStartingWithAnArmpHeaderAreTablesWhateverTheirName) {
     // "skin.dds.bin" is a patched texture by name; the content decides first.
     const std::vector<uint8_t> armp =
