@@ -149,6 +149,15 @@ TEST_F(UpdateCheckTest, ANewerBuildIsUnpackedBesideTheProgramAndTheScriptStarted
     EXPECT_TRUE(fetched);
 }
 
+TEST_F(UpdateCheckTest, ADownloadLargerThanAnyProgramIsCutOff) {
+    PublishUpdate(32, std::string(4096, 'x'));
+    ServerConnection connection;
+    EXPECT_THROW(DownloadToFile(connection, server.Url() + "/glossarion/update/Glossarion.LRS",
+                                ProgramFile("cut.LRS"), 1000),
+                 FormatError);
+    EXPECT_LE(fs::file_size(ProgramFile("cut.LRS")), 1000u);
+}
+
 TEST_F(UpdateCheckTest, AnUpdateThatWillNotUnpackIsShownAndChangesNothingElse) {
     const std::string header = std::string("\x5d\x00\x00\x01\x00", 5) + std::string("\x10\0\0\0\0\0\0\0", 8);
     const std::pair<std::string, size_t> cases[] = {

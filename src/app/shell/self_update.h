@@ -53,9 +53,10 @@ std::string ProgramUpdateAddress(const TMessage& messages);
 
 // GETs address into file (created or truncated). The body is written
 // whatever the status; a transfer that fails leaves what arrived. Throws
-// FileError when the file cannot be written.
+// FileError when the file cannot be written, and FormatError, cutting the
+// transfer off, when the body passes maxBytes.
 void DownloadToFile(const ServerConnection& server, const std::string& address,
-                    const std::filesystem::path& file);
+                    const std::filesystem::path& file, uint64_t maxBytes = kMaxProgramSize);
 
 // Creates (or truncates) newProgram, then unpacks the LZMA stand-alone
 // stream in download into it and, on Linux, makes it executable. Throws

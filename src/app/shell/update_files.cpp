@@ -24,11 +24,17 @@ UpdateError::UpdateError(std::u16string text)
     : Error("the program update cannot be unpacked"), text_(std::move(text)) {}
 
 void DownloadToFile(const ServerConnection& server, const std::string& address,
-                    const std::filesystem::path& file) {
+                    const std::filesystem::path& file, uint64_t maxBytes) {
     std::ofstream out = CreateFile(file);
     HttpRequest request("GET", address);
     request.SetTimeouts(server.timeouts);
-    request.SetBodyReceiver([&out](int, std::string_view bytes) {
+    // A server that keeps sending is cut off instead of filling the disk.
+    uint64_t received = 0;
+    request.SetBodyReceiver([&out, &received, maxBytes](int, std::string_view bytes) {
+        received += bytes.size();
+        if (received > maxBytes) {
+            throw FormatError("the program update is larger than any program can be");
+        }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     });
     request.Send();
