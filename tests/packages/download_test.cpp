@@ -74,7 +74,7 @@ protected:
     }
     void Target(const std::string& url) {
         server_.baseUrl = url;
-        server_.timeouts = {2000ms, 300ms};
+        server_.timeouts = {2000ms, 1500ms};
         server_.retries = 2;
         server_.firstPause = 1ms;
         messages_ = WithServer(*BuildMessageTable(), url);

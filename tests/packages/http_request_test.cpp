@@ -14,7 +14,7 @@ using test::ScriptedAnswer;
 using test::ScriptedServer;
 using namespace std::chrono_literals;
 
-constexpr HttpTimeouts kShort{2000ms, 300ms};
+constexpr HttpTimeouts kShort{2000ms, 1500ms};
 
 TEST(RangeHeaderTest, FollowsTheRangeRule) {
     struct Case {

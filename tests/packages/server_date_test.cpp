@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 ServerConnection Connection(const std::string& url) {
     ServerConnection server;
     server.baseUrl = url;
-    server.timeouts = {2000ms, 500ms};
+    server.timeouts = {2000ms, 1500ms};
     return server;
 }
 

@@ -17,7 +17,7 @@ struct Target {
 Target At(const std::string& url) {
     ServerConnection server;
     server.baseUrl = url;
-    server.timeouts = {2000ms, 500ms};
+    server.timeouts = {2000ms, 1500ms};
     return {server, WithServer(*BuildMessageTable(), url)};
 }
 

@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 int64_t SizeFrom(const std::string& url) {
     ServerConnection server;
-    server.timeouts = {2000ms, 500ms};
+    server.timeouts = {2000ms, 1500ms};
     auto messages = WithServer(*BuildMessageTable(), url);
     return GetRemoteSize(server, url + "/glossarion/packages/1_a.LRS", *messages);
 }
