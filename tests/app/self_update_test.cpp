@@ -66,8 +66,13 @@ TEST(UpdateScriptTest, LinuxScriptWaitsForTheProgramThenSwapsStartsAndGoes) {
     int status = 0;
     ASSERT_EQ(waitpid(script, &status, 0), script);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(folder.Path() / "started"); }, 10000));
-    EXPECT_EQ(ReadBytes(folder.Path() / "started"), "new\n");
+    // The new program writes its line a moment after the file appears.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return fs::exists(folder.Path() / "started") &&
+                   ReadBytes(folder.Path() / "started") == "new\n";
+        },
+        10000));
     EXPECT_EQ(ReadBytes(program), "#!/bin/sh\necho new > started\n");
     EXPECT_FALSE(fs::exists(folder.Path() / "glossarion.new"));
     EXPECT_FALSE(fs::exists(folder.Path() / "update.sh"));
