@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "support/expect_error.h"
 
 namespace glossarion {
 namespace {
+
+using test::ExpectError;
 
 struct ReplaceCase {
     const char* text;
@@ -40,13 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReplaceAllTest, StopsACascadeThatWouldNeverEndAndNamesThePair) {
     // "aab" -> "abbaa" -> "bbaabaa" -> ...: the text grows for ever.
-    try {
-        ReplaceAll("aab", "ab", "bbaa");
-        FAIL() << "expected FormatError";
-    } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("\"ab\"=\"bbaa\""), std::string::npos)
-            << error.what();
-    }
+    ExpectError([&] { ReplaceAll("aab", "ab", "bbaa"); }, "\"ab\"=\"bbaa\"");
 }
 
 TEST(TrimSpacesTest, RemovesOnlySpaceCharactersAtBothEnds) {

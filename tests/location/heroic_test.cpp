@@ -3,9 +3,12 @@
 #include "common/errors.h"
 #include "location/KestrelSteam.h"
 #include "location/fake_home.h"
+#include "support/expect_error.h"
 
 namespace glossarion {
 namespace {
+
+using test::ExpectError;
 
 constexpr const char* kNativeList = ".config/heroic/gog_store/installed.json";
 constexpr const char* kFlatpakList =
@@ -43,13 +46,8 @@ TEST_F(HeroicTest, DamagedListIsAFormatErrorNamingTheFile) {
     };
     for (const std::string& text : damaged) {
         Write(kNativeList, text);
-        try {
-            FindHeroicGogFolder(home_, "1103602225");
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find("installed.json"), std::string::npos)
-                << error.what();
-        }
+        SCOPED_TRACE(text);
+        ExpectError([&] { FindHeroicGogFolder(home_, "1103602225"); }, "installed.json");
     }
 }
 

@@ -4,9 +4,12 @@
 #include "common/errors.h"
 #include "formats/patch/patch_files.h"
 #include "formats/patch/patch_test_support.h"
+#include "support/expect_error.h"
 
 namespace glossarion {
 namespace {
+
+using test::ExpectError;
 
 using patch_test::Bytes;
 using patch_test::Contents;
@@ -200,15 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ApplyPatchFileTest, DamageNamesACyrillicEntryInUtf8) {
     auto package = MakePackage({{Utf8ToCp1251("data\\игра.exe.kes"), {0x03, 0x00}}});
     std::vector<std::string> log;
-    try {
-        ApplyPatchFile(package, Source(Bytes("abc")), Utf8ToCp1251("data\\игра.exe"), log,
-                       kStoreSteam);
-        FAIL() << "no error";
-    } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("patch entry \"data\\игра.exe.kes\""),
-                  std::string::npos)
-            << error.what();
-    }
+    ExpectError(
+        [&] {
+            ApplyPatchFile(package, Source(Bytes("abc")), Utf8ToCp1251("data\\игра.exe"), log,
+                           kStoreSteam);
+        },
+        "patch entry \"data\\игра.exe.kes\"");
 }
 
 TEST(ReplaceFromPackageTest, EmptiesTheTargetAndWritesTheReplacement) {

@@ -5,12 +5,14 @@
 #include "common/errors.h"
 #include "formats/yakuza/message_builder.h"
 #include "formats/patch/patch_test_support.h"
+#include "support/expect_error.h"
 
 namespace glossarion {
 namespace {
 
 using msg_test::End;
 using patch_test::MakePackage;
+using test::ExpectError;
 
 constexpr const char* kMsgName = "data\\stage\\talk.msg";
 constexpr const char* kTextName = "data\\stage\\talk.txt";
@@ -248,13 +250,8 @@ TEST(MessageFileTest, BadTextFilesNameTheTextFile) {
         const bool second = test.generation == 3 || test.generation == 4;
         const std::vector<uint8_t> source =
             msg_test::Build(SampleSpec(second ? test.generation : 1));
-        try {
-            Translate(source, test.generation, test.lines);
-            ADD_FAILURE() << test.name << ": no error";
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(test.message), std::string::npos)
-                << test.name << ": " << error.what();
-        }
+        SCOPED_TRACE(test.name);
+        ExpectError([&] { Translate(source, test.generation, test.lines); }, test.message);
     }
 }
 
@@ -262,30 +259,14 @@ TEST(MessageFileTest, RecordsTooSmallForTheTranslationAreRefused) {
     const std::vector<uint8_t> source = msg_test::Build(SampleSpec(1));
     std::string manyTags;
     for (int i = 0; i < 300; ++i) manyTags += "<color:1>";
-    EXPECT_THROW(
-        {
-            try {
-                Translate(source, 1, manyTags + "\r\nb\r\nc\r\n");
-            } catch (const FormatError& error) {
-                EXPECT_NE(std::string(error.what())
-                              .find("section 0, message 0 would have 301 function records"),
-                          std::string::npos)
-                    << error.what();
-                throw;
-            }
-        },
-        FormatError);
+    ExpectError([&] { Translate(source, 1, manyTags + "\r\nb\r\nc\r\n"); },
+                "section 0, message 0 would have 301 function records");
     // 40000 letters of two UTF-8 bytes each: few enough glyphs, too many bytes.
     std::string longLine;
     for (int i = 0; i < 40000; ++i) longLine += W("а");
-    try {
-        Translate(msg_test::Build(SampleSpec(5)), 5, longLine + "\r\nb\r\nc\r\n");
-        ADD_FAILURE() << "no error";
-    } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("section 0, message 0 would have a text of 80000"),
-                  std::string::npos)
-            << error.what();
-    }
+    const std::vector<uint8_t> wide = msg_test::Build(SampleSpec(5));
+    ExpectError([&] { Translate(wide, 5, longLine + "\r\nb\r\nc\r\n"); },
+                "section 0, message 0 would have a text of 80000");
 }
 
 // Every cut of a valid file either still reads (the last block runs to the
@@ -347,14 +328,9 @@ TEST(MessageFileTest, DamagedFilesSayWhatLiesWhere) {
          "the extra block (16 bytes at offset 120)"},
     };
     for (const Case& test : cases) {
-        try {
-            ReadMessageFile(test.bytes, test.layout, 4, "data\\x.msg");
-            ADD_FAILURE() << test.name << ": no error";
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find("data\\x.msg: " + test.message),
-                      std::string::npos)
-                << test.name << ": " << error.what();
-        }
+        SCOPED_TRACE(test.name);
+        ExpectError([&] { ReadMessageFile(test.bytes, test.layout, 4, "data\\x.msg"); },
+                    "data\\x.msg: " + test.message);
     }
 }
 
@@ -368,14 +344,8 @@ TEST(MessageFileTest, TextsSharedManyTimesOverAreRefused) {
         StoreBE16(&bytes[40 + 12 * k], 65535);
         StoreBE32(&bytes[40 + 12 * k + 4], static_cast<uint32_t>(text));
     }
-    try {
-        ReadMessageFile(bytes, MsgLayout::First, 1, "shared");
-        ADD_FAILURE() << "no error";
-    } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("add up to more than 64 times its size"),
-                  std::string::npos)
-            << error.what();
-    }
+    ExpectError([&] { ReadMessageFile(bytes, MsgLayout::First, 1, "shared"); },
+                "add up to more than 64 times its size");
 }
 
 // Sections of the second layout all pointing at one table of 255 empty
@@ -390,14 +360,8 @@ TEST(MessageFileTest, MessageTablesSharedBySectionsAreRefused) {
         StoreBE32(&bytes[kTable + 16 * i + 4], kMessages);
         bytes[kTable + 16 * i + 9] = 255;
     }
-    try {
-        ReadMessageFile(bytes, MsgLayout::Second, 4, "shared");
-        ADD_FAILURE() << "no error";
-    } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("add up to more than 64 times its size"),
-                  std::string::npos)
-            << error.what();
-    }
+    ExpectError([&] { ReadMessageFile(bytes, MsgLayout::Second, 4, "shared"); },
+                "add up to more than 64 times its size");
 }
 
 }  // namespace

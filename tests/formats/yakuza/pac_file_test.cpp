@@ -7,12 +7,14 @@
 #include "common/errors.h"
 #include "formats/yakuza/message_builder.h"
 #include "formats/patch/patch_test_support.h"
+#include "support/expect_error.h"
 
 namespace glossarion {
 namespace {
 
 using msg_test::End;
 using patch_test::MakePackage;
+using test::ExpectError;
 
 constexpr const char* kFolder = "data\\stage\\db\\";
 
@@ -39,15 +41,6 @@ Converted ConvertEncount(const std::vector<uint8_t>& file, int generation,
         ImportPacEncountFile(MakePackage(packageFiles), std::make_unique<MemoryStream>(file),
                              kFolder, "pac_encount.bin", bar, generation, false);
     return {patch_test::Contents(*result), bar.Max(), bar.Position()};
-}
-
-void ExpectError(const std::function<void()>& run, const std::string& message) {
-    try {
-        run();
-        ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
-    }
 }
 
 // Two records: the first has only a first block, the second only a second

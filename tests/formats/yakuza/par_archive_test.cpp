@@ -5,9 +5,12 @@
 #include "common/memory_stream.h"
 #include "formats/yakuza/CompressionYakuza.h"
 #include "formats/yakuza/par_builder.h"
+#include "support/expect_error.h"
 
 namespace glossarion {
 namespace {
+
+using test::ExpectError;
 
 using par_test::Bytes;
 
@@ -122,13 +125,8 @@ TEST(ParArchiveTest, DamagedFolderTreesAreRefused) {
     };
     for (const Case& test : cases) {
         auto files = Files({"a", "b"});
-        try {
-            BuildParPaths("", 0, test.folders, files, "test.par");
-            ADD_FAILURE() << test.name << ": no error";
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(test.message), std::string::npos)
-                << test.name << ": " << error.what();
-        }
+        SCOPED_TRACE(test.name);
+        ExpectError([&] { BuildParPaths("", 0, test.folders, files, "test.par"); }, test.message);
     }
 }
 
@@ -163,13 +161,8 @@ TEST(ParArchiveTest, TablesOutsideTheFileAreRefused) {
     };
     for (const Case& test : cases) {
         MemoryStream source(test.bytes);
-        try {
-            ReadParArchive(source, "small.par");
-            ADD_FAILURE() << test.name << ": no error";
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(test.message), std::string::npos)
-                << test.name << ": " << error.what();
-        }
+        SCOPED_TRACE(test.name);
+        ExpectError([&] { ReadParArchive(source, "small.par"); }, test.message);
     }
 }
 

@@ -9,9 +9,12 @@
 #include "formats/yakuza/sllz_builder.h"
 #include "formats/patch/patch_test_support.h"
 #include "formats/patch/patch_writer.h"
+#include "support/expect_error.h"
 
 namespace glossarion {
 namespace {
+
+using test::ExpectError;
 
 using par_test::Bytes;
 using patch_test::MakePackage;
@@ -317,13 +320,7 @@ TEST(ParWalkTest, ArchivesNestedTooDeeplyAreRefused) {
         folder += "n\\";
     }
     const TInstaller package = MakePackage({{folder + "leaf.txt.kes", Bytes("patch")}});
-    try {
-        Walk(package, archive);
-        FAIL() << "expected FormatError";
-    } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("more than 16 levels"), std::string::npos)
-            << error.what();
-    }
+    ExpectError([&] { Walk(package, archive); }, "more than 16 levels");
 }
 
 TEST(ParWalkTest, BinEntriesStartingWithAnArmpHeaderAreTablesWhateverTheirName) {

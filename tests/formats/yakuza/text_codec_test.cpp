@@ -3,9 +3,12 @@
 #include "common/cp1251.h"
 #include "common/errors.h"
 #include "formats/yakuza/Text_Yakuza.h"
+#include "support/expect_error.h"
 
 namespace glossarion {
 namespace {
+
+using test::ExpectError;
 
 // Windows-1251 bytes of a UTF-8 literal, as package lines hold them.
 std::string W(std::string_view utf8) { return Utf8ToCp1251(utf8); }
@@ -175,13 +178,8 @@ TEST(ParseMsgLineTest, BadMarkupSaysWhatAndWhere) {
         {4, "{L:1;2;3;x;5;6;7|}", "\"{L\" field \"x\" is not a decimal number"},
     };
     for (const Case& test : cases) {
-        try {
-            Parse(test.line, test.generation);
-            ADD_FAILURE() << test.line << ": no error";
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(test.message), std::string::npos)
-                << error.what();
-        }
+        SCOPED_TRACE(test.line);
+        ExpectError([&] { Parse(test.line, test.generation); }, test.message);
     }
 }
 
